@@ -1,0 +1,50 @@
+#include "Application.h"
+
+#include "Form1.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "Form4.h"
+#include "Form5.h"
+#include "MessageBox.h"
+#include "WorkingFolder.h"
+
+#include <QDir>
+
+std::optional<Application::Options> Application::parseArguments(const QStringList& args, QString* error) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QLatin1String("--workdir") || a == QLatin1String("--screenshot")) && i + 1 < args.size()) {
+            (a == QLatin1String("--workdir") ? o.workingFolder : o.screenshotFolder) = args[++i];
+        } else {
+            *error = QStringLiteral("Неизвестный параметр: %1\n"
+                                    "Использование: ravikpro [--workdir ПАПКА] [--screenshot ПАПКА]")
+                         .arg(a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+Application::Application(Options options) : m_options(std::move(options)) {
+    if (m_options.workingFolder.isEmpty()) {
+        m_options.workingFolder = QDir::currentPath();
+    }
+    m_options.workingFolder = QDir(m_options.workingFolder).absolutePath();
+}
+
+Application::~Application() = default;
+
+void Application::start() {
+    const QString problem = WorkingFolder::prepare(m_options.workingFolder);
+    m_form1 = std::make_unique<Form1>(m_options.workingFolder);
+    if (!problem.isEmpty()) {
+        MessageBox::critical(nullptr, QStringLiteral("Ravik"), problem);
+    }
+    m_form1->applySettings();
+    m_form2 = std::make_unique<Form2>(m_form1.get());
+    m_form3 = std::make_unique<Form3>();
+    m_form4 = std::make_unique<Form4>();
+    m_form5 = std::make_unique<Form5>();
+    m_form1->show();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Form1;
+class Form2;
+class Form3;
+class Form4;
+class Form5;
+
+// Start-up: the working folder, the five windows in their order, the settings; owns the windows.
+class Application {
+public:
+    struct Options {
+        QString workingFolder; // empty: the current directory
+        QString screenshotFolder;
+    };
+
+    // Parses --workdir DIR and --screenshot DIR; unknown arguments are an error text.
+    static std::optional<Options> parseArguments(const QStringList& args, QString* error);
+
+    explicit Application(Options options);
+    ~Application();
+
+    // Creates the windows; the main window is shown last.
+    void start();
+    Form1* mainWindow() const { return m_form1.get(); }
+    Form2* dataForm() const { return m_form2.get(); }
+
+private:
+    Options m_options;
+    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<Form2> m_form2;
+    std::unique_ptr<Form3> m_form3;
+    std::unique_ptr<Form4> m_form4;
+    std::unique_ptr<Form5> m_form5;
+};

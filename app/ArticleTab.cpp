@@ -1,0 +1,5 @@
+#include "ArticleTab.h"
+
+ArticleTab::ArticleTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ArticleTab"));
+}

@@ -1,0 +1,5 @@
+#include "DictionaryTab.h"
+
+DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DictionaryTab"));
+}

@@ -1,0 +1,281 @@
+#include "Form1.h"
+
+#include "ArticleTab.h"
+#include "DictionaryTab.h"
+#include "FullScreenScaling.h"
+#include "JournalTab.h"
+#include "MainMenu.h"
+#include "MessageBox.h"
+#include "RegisterTab.h"
+#include "SalesTab.h"
+#include "Settings.h"
+#include "StyleManager.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v2.0 (2025) ");
+const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
+const QString kBrandStyle = QStringLiteral("QLabel#Label3 { color: #008000; font-weight: bold; font-size: 15pt; }");
+} // namespace
+
+Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_workingFolder(std::move(workingFolder)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kTitle);
+
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(9);
+    setFont(font);
+    m_designFont = font;
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kMoneyGreen);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_menu = new MainMenu(this);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralPanel"));
+    central->setAutoFillBackground(true);
+    central->setPalette(pal);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+
+    auto* top = new QWidget(central);
+    top->setObjectName(QStringLiteral("TopPanel"));
+    top->setFixedHeight(54);
+    buildTopPanel(top);
+    layout->addWidget(top);
+
+    m_pages = new QTabWidget(central);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_articleTab = new ArticleTab(m_pages);
+    m_journalTab = new JournalTab(m_pages);
+    m_salesTab = new SalesTab(m_pages);
+    m_registerTab = new RegisterTab(m_pages);
+    m_dictionaryTab = new DictionaryTab(m_pages);
+    m_pages->addTab(m_articleTab, QStringLiteral("Кодировка РРО"));
+    m_pages->addTab(m_journalTab, QStringLiteral("Чтение КЛЭФ"));
+    m_pages->addTab(m_salesTab, QStringLiteral("Отчёт Продаж"));
+    m_pages->addTab(m_registerTab, QStringLiteral("Регистрация PPO"));
+    m_pages->addTab(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"));
+    layout->addWidget(m_pages, 1);
+
+    // Hidden logs of the link; nothing reads them back.
+    m_memo1 = new QPlainTextEdit(central);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
+    m_memo1->setReadOnly(true);
+    m_memo1->hide();
+    m_richEdit1 = new QTextEdit(m_registerTab);
+    m_richEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    m_richEdit1->setReadOnly(true);
+    m_richEdit1->hide();
+    m_memo2 = new QPlainTextEdit(m_journalTab);
+    m_memo2->setObjectName(QStringLiteral("Memo2"));
+    m_memo2->setReadOnly(true);
+    m_memo2->hide();
+
+    setCentralWidget(central);
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    move(100, 40);
+
+    connect(m_menu->showJournal, &QAction::toggled, this,
+            [this](bool on) { setTabShown(m_journalTab, QStringLiteral("Чтение КЛЭФ"), 1, on); });
+    connect(m_menu->showSales, &QAction::toggled, this,
+            [this](bool on) { setTabShown(m_salesTab, QStringLiteral("Отчёт Продаж"), 2, on); });
+    connect(m_menu->showRegisters, &QAction::toggled, this,
+            [this](bool on) { setTabShown(m_registerTab, QStringLiteral("Регистрация PPO"), 3, on); });
+    connect(m_menu->showDictionary, &QAction::toggled, this,
+            [this](bool on) { setTabShown(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"), 4, on); });
+    connect(m_menu->saveSettings, &QAction::triggered, this, &Form1::saveSettings);
+    connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
+    connect(m_menu->restart, &QAction::triggered, this, &Form1::restart);
+    connect(m_menu->exit, &QAction::triggered, this, &QWidget::close);
+}
+
+void Form1::buildTopPanel(QWidget* top) {
+    auto* grid = new QGridLayout(top);
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(0);
+
+    auto caption = [top](const QString& text) {
+        auto* l = new QLabel(text, top);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        return l;
+    };
+
+    grid->addWidget(caption(QStringLiteral("Марка")), 0, 0);
+    m_label3 = new QLabel(QStringLiteral("Korvalt"), top);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    // The brand label keeps its own colour under every style: the colour carries the connection state.
+    m_label3->setStyleSheet(kBrandStyle);
+    m_label3->setMinimumWidth(220);
+    grid->addWidget(m_label3, 1, 0);
+
+    grid->addWidget(caption(QStringLiteral("подключение")), 0, 1);
+    m_dbEdit1 = new QLineEdit(top);
+    m_dbEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    m_dbEdit1->setReadOnly(true);
+    m_dbEdit1->setFixedWidth(110);
+    grid->addWidget(m_dbEdit1, 1, 1);
+
+    grid->addWidget(caption(QStringLiteral("параметр")), 0, 2);
+    m_dbEdit2 = new QLineEdit(top);
+    m_dbEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    m_dbEdit2->setReadOnly(true);
+    m_dbEdit2->setFixedWidth(130);
+    grid->addWidget(m_dbEdit2, 1, 2);
+
+    m_checkButton = new QPushButton(QStringLiteral("проверить РРО"), top);
+    m_checkButton->setObjectName(QStringLiteral("CheckRroButton"));
+    m_checkButton->setFixedWidth(130);
+    m_checkButton->setEnabled(false);
+    grid->addWidget(m_checkButton, 1, 3);
+
+    grid->addWidget(caption(QStringLiteral("номер активного РРО")), 0, 4);
+    m_registerSelector = new QComboBox(top);
+    m_registerSelector->setObjectName(QStringLiteral("RegisterSelector"));
+    m_registerSelector->setFixedWidth(160);
+    grid->addWidget(m_registerSelector, 1, 4);
+
+    grid->setColumnStretch(5, 1);
+}
+
+void Form1::applySettings() {
+    const Settings::Values v = Settings(m_workingFolder).load();
+    // The items start checked; a key that reads false toggles its item, which hides the tab.
+    m_menu->showJournal->setChecked(v.readKlef);
+    m_menu->showSales->setChecked(v.report);
+    m_menu->showRegisters->setChecked(v.regRro);
+    m_menu->showDictionary->setChecked(v.tablYkt);
+    if (!StyleManager::apply(v.setStyle)) {
+        MessageBox::warning(this, QStringLiteral("Ravik"),
+                            QStringLiteral("Стиль \"%1\" не найден; оставлен текущий стиль.").arg(v.setStyle));
+    }
+    buildStyleMenu();
+}
+
+void Form1::buildStyleMenu() {
+    m_menu->styleMenu->clear();
+    auto* group = new QActionGroup(m_menu->styleMenu);
+    group->setExclusive(true);
+    const QString active = StyleManager::current();
+    for (const QString& name : StyleManager::available()) {
+        QAction* a = m_menu->styleMenu->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name.compare(active, Qt::CaseInsensitive) == 0);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { chooseStyle(a->text()); });
+    }
+}
+
+void Form1::chooseStyle(const QString& caption) {
+    QApplication::beep();
+    QString name = caption;
+    name.remove(u'&');
+    if (!Settings(m_workingFolder).saveStyle(name)) {
+        MessageBox::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось записать настройки в файл %1").arg(Settings::kFileName));
+    }
+    StyleManager::apply(name);
+    for (QAction* a : m_menu->styleMenu->actions()) {
+        QString n = a->text();
+        n.remove(u'&');
+        a->setChecked(n == name);
+    }
+}
+
+void Form1::setTabShown(QWidget* tab, const QString&, int, bool shown) {
+    m_pages->setTabVisible(m_pages->indexOf(tab), shown);
+}
+
+void Form1::saveSettings() {
+    const bool ok = Settings(m_workingFolder)
+                        .saveTabs(m_menu->showJournal->isChecked(), m_menu->showSales->isChecked(),
+                                  m_menu->showRegisters->isChecked(), m_menu->showDictionary->isChecked());
+    if (!ok) {
+        MessageBox::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось записать настройки в файл %1").arg(Settings::kFileName));
+    }
+}
+
+void Form1::setFullScreen(bool on) {
+    // Scaling is undone by going back to the design font and size at the design place.
+    const QSize designSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (!on) {
+        setFont(m_designFont);
+        setFixedSize(designSize);
+        move(100, 40);
+        return;
+    }
+    move(0, 0);
+    const QScreen* scr = screen();
+    const int percent = fullScreenScalePercent(scr ? scr->geometry().width() : 1024);
+    if (percent == 100) {
+        return;
+    }
+    QFont f = m_designFont;
+    f.setPointSizeF(m_designFont.pointSizeF() * percent / 100.0);
+    setFont(f);
+    setFixedSize(designSize * (percent / 100.0));
+}
+
+void Form1::restart() {
+    if (!QDir::setCurrent(m_workingFolder)) {
+        MessageBox::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Рабочая папка недоступна: %1").arg(m_workingFolder));
+        return;
+    }
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (!args.contains(QStringLiteral("--workdir"))) {
+        args << QStringLiteral("--workdir") << m_workingFolder;
+    }
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), args, m_workingFolder);
+    close();
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    emit backgroundClicked();
+    QMainWindow::mousePressEvent(event);
+}
+
+bool Form1::writeScreenshots(const QString& folder) {
+    QDir().mkpath(folder);
+    int n = 0;
+    const int keep = m_pages->currentIndex();
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (!m_pages->isTabVisible(i)) {
+            continue;
+        }
+        m_pages->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QPixmap shot = grab();
+        if (!shot.save(QDir(folder).filePath(QStringLiteral("tab%1.png").arg(++n)))) {
+            return false;
+        }
+    }
+    m_pages->setCurrentIndex(keep);
+    return true;
+}

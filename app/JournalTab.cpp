@@ -1,0 +1,5 @@
+#include "JournalTab.h"
+
+JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("JournalTab"));
+}

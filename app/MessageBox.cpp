@@ -1,0 +1,47 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+
+namespace {
+MessageBox::Handler g_handler;
+bool g_nextAnswer = true;
+} // namespace
+
+void MessageBox::setHandler(Handler handler) {
+    g_handler = std::move(handler);
+}
+void MessageBox::setNextAnswer(bool yes) {
+    g_nextAnswer = yes;
+}
+
+void MessageBox::information(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, caption, text, Icon::Information);
+}
+void MessageBox::warning(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, caption, text, Icon::Warning);
+}
+void MessageBox::critical(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, caption, text, Icon::Critical);
+}
+
+bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text) {
+    if (g_handler) {
+        g_handler(caption, text, Icon::Warning);
+        const bool answer = g_nextAnswer;
+        g_nextAnswer = true;
+        return answer;
+    }
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MessageBox::show(QWidget* parent, const QString& caption, const QString& text, Icon icon) {
+    if (g_handler) {
+        g_handler(caption, text, icon);
+        return;
+    }
+    const QMessageBox::Icon qicon = icon == Icon::Information ? QMessageBox::Information
+                                    : icon == Icon::Warning   ? QMessageBox::Warning
+                                                              : QMessageBox::Critical;
+    QMessageBox box(qicon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}

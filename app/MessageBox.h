@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box of the window goes through here, so that tests can answer them
+// without a modal loop (setHandler) and read what was shown.
+class MessageBox {
+public:
+    enum class Icon { Information, Warning, Critical };
+
+    using Handler = std::function<void(const QString& caption, const QString& text, Icon icon)>;
+
+    static void information(QWidget* parent, const QString& caption, const QString& text);
+    static void warning(QWidget* parent, const QString& caption, const QString& text);
+    static void critical(QWidget* parent, const QString& caption, const QString& text);
+    // Yes/No question; in tests the handler's answer comes from setNextAnswer (default yes).
+    static bool question(QWidget* parent, const QString& caption, const QString& text);
+
+    // Tests: boxes go to the handler instead of the screen; an empty handler restores the screen.
+    static void setHandler(Handler handler);
+    static void setNextAnswer(bool yes);
+
+private:
+    static void show(QWidget* parent, const QString& caption, const QString& text, Icon icon);
+};

@@ -1,0 +1,5 @@
+#include "RegisterTab.h"
+
+RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("RegisterTab"));
+}

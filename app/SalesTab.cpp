@@ -1,0 +1,5 @@
+#include "SalesTab.h"
+
+SalesTab::SalesTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SalesTab"));
+}

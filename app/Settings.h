@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The settings file XM.lic in the working folder, section "Seting".
+// A missing or unreadable file gives the defaults; other sections and keys of the file are never touched.
+class Settings {
+public:
+    static constexpr const char* kFileName = "XM.lic";
+    static constexpr const char* kSection = "Seting";
+
+    explicit Settings(QString workingFolder);
+
+    struct Values {
+        bool readKlef = true; // ReadKLEF: tab "Чтение КЛЭФ"
+        bool report = true;   // Report: tab "Отчёт Продаж"
+        bool regRro = true;   // RegRRO: tab "Регистрация PPO"
+        bool tablYkt = true;  // TablYKT: tab "Таблица УКТ ВЭД"
+        QString setStyle = QStringLiteral("Windows");
+    };
+
+    Values load() const;
+    // Each write re-reads the file first, so that what other programs put there survives.
+    bool saveTabs(bool readKlef, bool report, bool regRro, bool tablYkt) const;
+    bool saveStyle(const QString& styleName) const;
+
+    QString filePath() const;
+
+private:
+    QString m_folder;
+};

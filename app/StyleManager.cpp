@@ -1,0 +1,83 @@
+#include "StyleManager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+struct Theme {
+    const char* name;
+    const char* resource;
+};
+
+constexpr Theme kThemes[] = {
+    {"Emerald", ":/themes/emerald.qss"},
+    {"Copper", ":/themes/copper.qss"},
+    {"Iceberg", ":/themes/iceberg.qss"},
+    {"Jet", ":/themes/jet.qss"},
+};
+
+QString g_current = QStringLiteral("Windows");
+
+const Theme* findTheme(const QString& name) {
+    for (const Theme& t : kThemes) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+QString platformStyle(const QString& name) {
+    for (const QString& key : QStyleFactory::keys()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return key;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList StyleManager::available() {
+    QStringList names = QStyleFactory::keys();
+    for (const Theme& t : kThemes) {
+        names << QLatin1String(t.name);
+    }
+    return names;
+}
+
+bool StyleManager::exists(const QString& name) {
+    return findTheme(name) || !platformStyle(name).isEmpty();
+}
+
+bool StyleManager::apply(const QString& name) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) {
+        return false;
+    }
+    if (const Theme* theme = findTheme(name)) {
+        QFile file(QLatin1String(theme->resource));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        app->setStyleSheet(QString::fromUtf8(file.readAll()));
+        g_current = QLatin1String(theme->name);
+        return true;
+    }
+    const QString key = platformStyle(name);
+    if (key.isEmpty()) {
+        return false;
+    }
+    QApplication::setStyle(QStyleFactory::create(key));
+    app->setStyleSheet(QString());
+    g_current = key;
+    return true;
+}
+
+QString StyleManager::current() {
+    return g_current;
+}

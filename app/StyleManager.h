@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+// Visual styles: the platform's Qt styles ("Windows" the default) and our own themes,
+// which are the "Fusion" style dressed with a style sheet from the resources.
+class StyleManager {
+public:
+    // Names in menu order: the platform's styles first, then our themes.
+    static QStringList available();
+    static bool exists(const QString& name);
+    // False (and nothing changed) when no style bears the name.
+    static bool apply(const QString& name);
+    static QString current();
+};

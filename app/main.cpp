@@ -1,0 +1,31 @@
+#include "Application.h"
+#include "Form1.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ravikpro"));
+
+    QString error;
+    const auto options = Application::parseArguments(QCoreApplication::arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+
+    Application app(*options);
+    app.start();
+
+    if (!options->screenshotFolder.isEmpty()) {
+        // Let the window lay itself out and paint before it is photographed.
+        QTimer::singleShot(300, [&] {
+            const bool ok = app.mainWindow()->writeScreenshots(options->screenshotFolder);
+            QCoreApplication::exit(ok ? 0 : 1);
+        });
+    }
+    return QApplication::exec();
+}
