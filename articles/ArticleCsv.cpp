@@ -75,38 +75,51 @@ std::optional<QStringList> splitLine(QStringView line, int maxFields) {
     if (n == 0) {
         return fields;
     }
+    fields.reserve(std::min<qsizetype>(line.count(u';') + 1, maxFields + 1));
     qsizetype i = 0;
     while (true) {
         if (fields.size() >= maxFields) {
             return std::nullopt;
         }
         QString field;
-        if (i < n && line[i] == u'"') {
+        if (line[i] == u'"') {
             ++i;
             while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                const qsizetype quote = line.indexOf(u'"', i);
+                if (quote < 0) {
+                    field += line.sliced(i); // no closing quote: the field runs to the line's end
+                    i = n;
                     break;
                 }
-                field += line[i++];
+                field += line.sliced(i, quote - i);
+                i = quote + 1;
+                if (i < n && line[i] == u'"') {
+                    field += u'"';
+                    ++i;
+                    continue;
+                }
+                break;
             }
         }
         // Bare text, or what follows a closing quote up to the separator, is taken as it stands.
-        const qsizetype start = i;
-        while (i < n && line[i] != u';') {
-            ++i;
+        qsizetype end = line.indexOf(u';', i);
+        if (end < 0) {
+            end = n;
         }
-        field += line.mid(start, i - start);
-        fields.append(field);
-        if (i >= n) {
+        if (field.isEmpty()) {
+            field = line.sliced(i, end - i).toString();
+        } else {
+            field += line.sliced(i, end - i);
+        }
+        fields.append(std::move(field));
+        if (end >= n) {
             return fields;
         }
-        ++i; // the ";"; a line that ends with it has an empty last field
+        i = end + 1; // past the ";"; a line that ends with it has an empty last field
+        if (i == n) {
+            fields.append(QString());
+            return fields.size() > maxFields ? std::nullopt : std::optional<QStringList>(fields);
+        }
     }
 }
 
@@ -173,11 +186,7 @@ void apply(ArticleSheet& sheet, const Table& table) {
         sheet.setColumnCount(table.maxFields);
     }
     for (int i = 0; i < int(table.lines.size()) && i < sheet.rowCount(); ++i) {
-        const QStringList& fields = table.lines[size_t(i)];
-        for (int k = 0; k < fields.size(); ++k) {
-            sheet.setText(k, i, fields[k]);
-            sheet.setChangeMark(k, i, false);
-        }
+        sheet.setLeadingCells(i, table.lines[size_t(i)]);
     }
 }
 

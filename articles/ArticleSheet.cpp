@@ -34,6 +34,20 @@ void ArticleRow::clear() {
     m_marks.reset();
 }
 
+void ArticleRow::setLeadingCells(const QStringList& texts) {
+    const qsizetype n = std::min<qsizetype>(texts.size(), kMaxColumns);
+    if (m_texts.size() <= n) {
+        m_texts = texts.size() == n ? texts : texts.mid(0, n);
+    } else {
+        for (qsizetype c = 0; c < n; ++c) {
+            m_texts[c] = texts[c];
+        }
+    }
+    for (qsizetype c = 0; c < n; ++c) {
+        m_marks.reset(size_t(c));
+    }
+}
+
 void ArticleRow::truncate(int width) {
     if (width < m_texts.size()) {
         m_texts.resize(std::max(width, 0));
@@ -147,6 +161,13 @@ std::vector<ArticleRow> ArticleSheet::rows(int first, int last) const {
         return {};
     }
     return std::vector<ArticleRow>(m_rows.begin() + first, m_rows.begin() + last + 1);
+}
+
+void ArticleSheet::setLeadingCells(int row, const QStringList& texts) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    m_rows[size_t(row)].setLeadingCells(texts.size() > m_columnCount ? texts.mid(0, m_columnCount) : texts);
 }
 
 void ArticleSheet::swapRows(int a, int b) {

@@ -18,6 +18,8 @@ public:
     void setText(int column, const QString& text);
     void setChangeMark(int column, bool on);
     void clear();
+    // Cells 0 … n - 1 take the n texts, their marks cleared; the cells after them stay.
+    void setLeadingCells(const QStringList& texts);
     // Cells from `width` on are dropped.
     void truncate(int width);
     int storedWidth() const { return int(m_texts.size()); }
@@ -93,6 +95,8 @@ public:
     // Copies of rows first … last (clamped to the grid), for work on another thread.
     std::vector<ArticleRow> rows(int first, int last) const;
     void swapRows(int a, int b);
+    // Cells 0 … n - 1 of a row take the n texts (n at most the column count), their marks cleared.
+    void setLeadingCells(int row, const QStringList& texts);
 
 private:
     int storageWidth() const;
