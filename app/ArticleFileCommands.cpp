@@ -15,6 +15,12 @@ const QString ArticleFileCommands::kCsvFilter = QStringLiteral("*.csv");
 
 namespace {
 const QString kNoTitleFolder = QStringLiteral("PPO PLU");
+
+// The file message, with the reason below it when there is one.
+void showFailure(QWidget* parent, const QString& message, const ArticleCsv::Result& result) {
+    MessageBox::critical(parent, QStringLiteral("Ошибка"),
+                         result.error.isEmpty() ? message : message + u'\n' + result.error);
+}
 } // namespace
 
 ArticleFileCommands::ArticleFileCommands(ArticleTab* tab, TextSource registerTitle, QWidget* parent)
@@ -69,9 +75,7 @@ void ArticleFileCommands::C1Click() {
     ArticleSheet sheet = m_tab->model()->sheet();
     const ArticleCsv::Result result = ArticleCsv::loadGridCsv(sheet, chosen);
     if (!result.ok) {
-        MessageBox::critical(m_parent, QStringLiteral("Ошибка"),
-                             QStringLiteral("Ошибка чтения файла") +
-                                 (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
+        showFailure(m_parent, QStringLiteral("Ошибка чтения файла"), result);
         return;
     }
     m_tab->model()->replaceSheet(std::move(sheet));
@@ -96,9 +100,7 @@ void ArticleFileCommands::C2Click() {
     emit traceLine(QStringLiteral("запись файла"));
     const ArticleCsv::Result result = ArticleCsv::saveGridCsv(m_tab->model()->sheet(), chosen);
     if (!result.ok) {
-        MessageBox::critical(m_parent, QStringLiteral("Ошибка"),
-                             QStringLiteral("Ошибка записи файла") +
-                                 (result.error.isEmpty() ? QString() : QStringLiteral("\n") + result.error));
+        showFailure(m_parent, QStringLiteral("Ошибка записи файла"), result);
         return;
     }
     MessageBox::information(m_parent, QStringLiteral("Ravik"), QStringLiteral("Данные записаны"));

@@ -1,4 +1,5 @@
 // Saves the 10,000-row article grid as CSV and loads it back. Target: under 100 ms each.
+#include "ArticleBenchData.h"
 #include "articles/ArticleCsv.h"
 
 #include <QCoreApplication>
@@ -7,32 +8,11 @@
 
 #include <cstdio>
 
-namespace {
-void report(const char* what, qint64 ms, int target) {
-    std::printf("%-40s %6lld ms  (target < %d ms)%s\n", what, static_cast<long long>(ms), target,
-                ms < target ? "" : "  SLOW");
-}
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ArticleSheet sheet;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QStringList cells = {QString::number(r),
-                                   QStringLiteral("1905900000"),
-                                   QStringLiteral("Сок \"Сад\"; яблочный %1").arg(r),
-                                   QStringLiteral("%1.50").arg(r % 500),
-                                   "1",
-                                   "1",
-                                   "1",
-                                   "0.000",
-                                   "1",
-                                   "4820000000000",
-                                   "0",
-                                   "0",
-                                   "0",
-                                   "0",
-                                   "1"};
+        const QStringList cells = benchArticle(r, QStringLiteral("Сок \"Сад\"; яблочный %1").arg(r), r);
         for (int c = 0; c < cells.size(); ++c) {
             sheet.setText(c, r, cells[c]);
         }
@@ -43,23 +23,23 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const ArticleCsv::Result saved = ArticleCsv::saveGridCsv(sheet, name);
-    report("save 10000 rows as CSV", timer.elapsed(), 100);
+    benchReport("save 10000 rows as CSV", timer.elapsed(), 100);
 
     // The first load of a fresh process also pays for the memory the kernel hands out for the first time;
     // a window that has been running reuses its memory, as the second load shows.
     ArticleSheet loaded;
     timer.restart();
     ArticleCsv::Result read = ArticleCsv::loadGridCsv(loaded, saved.fileName);
-    report("load 10000 rows from CSV (first)", timer.elapsed(), 100);
+    benchReport("load 10000 rows from CSV (first)", timer.elapsed(), 100);
     {
         ArticleSheet again;
         timer.restart();
         read = ArticleCsv::loadGridCsv(again, saved.fileName);
-        report("load 10000 rows from CSV (again)", timer.elapsed(), 100);
+        benchReport("load 10000 rows from CSV (again)", timer.elapsed(), 100);
     }
     timer.restart();
     read = ArticleCsv::loadGridCsv(loaded, saved.fileName);
-    report("load 10000 rows over a loaded grid", timer.elapsed(), 100);
+    benchReport("load 10000 rows over a loaded grid", timer.elapsed(), 100);
 
     bool same = saved.ok && read.ok && loaded.rowCount() == sheet.rowCount();
     for (int r = 0; same && r < sheet.rowCount(); ++r) {

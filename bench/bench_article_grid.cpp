@@ -1,5 +1,6 @@
 // Pastes 10,000 article rows of 15 columns from clipboard text into the article tab and sorts them by code.
 // Target: under 200 ms each.
+#include "ArticleBenchData.h"
 #include "app/ArticleGridView.h"
 #include "app/ArticleTab.h"
 #include "app/ArticleTableModel.h"
@@ -17,30 +18,13 @@ QString clipboardText(int rows) {
     QRandomGenerator random(7);
     QString text;
     for (int r = 0; r < rows; ++r) {
-        const QStringList cells = {QString::number(random.bounded(1, 1000000)),
-                                   QStringLiteral("1905900000"),
-                                   QStringLiteral("Хлеб белый нарезной %1").arg(r),
-                                   QStringLiteral("%1.50").arg(r % 500),
-                                   "1",
-                                   "1",
-                                   "1",
-                                   "0.000",
-                                   "1",
-                                   "4820000000000",
-                                   "0",
-                                   "0",
-                                   "0",
-                                   "0",
-                                   "1"};
+        const QStringList cells =
+            benchArticle(random.bounded(1, 1000000), QStringLiteral("Хлеб белый нарезной %1").arg(r), r);
         text += cells.join(u'\t') + QStringLiteral("\r\n");
     }
     return text;
 }
 
-void report(const char* what, qint64 ms, int target) {
-    std::printf("%-44s %6lld ms  (target < %d ms)%s\n", what, static_cast<long long>(ms), target,
-                ms < target ? "" : "  SLOW");
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,21 +47,21 @@ int main(int argc, char** argv) {
     timer.start();
     tab.PasteClipboard();
     QApplication::processEvents();
-    report("paste 10000 x 15 through the article tab", timer.elapsed(), 200);
+    benchReport("paste 10000 x 15 through the article tab", timer.elapsed(), 200);
 
     timer.restart();
     tab.model()->modifyCells([&](ArticleSheet& sheet) { ArticleGrid::ShellSortC(sheet, 0, 1, rows); });
     QApplication::processEvents();
-    report("sort 10000 rows by code (ShellSortC)", timer.elapsed(), 200);
+    benchReport("sort 10000 rows by code (ShellSortC)", timer.elapsed(), 200);
 
     ArticleSheet sheet(rows + 1, 15);
     timer.restart();
     ArticleGrid::pasteClipboardText(sheet, text, 0, 1);
-    report("paste 10000 x 15, cells only", timer.elapsed(), 200);
+    benchReport("paste 10000 x 15, cells only", timer.elapsed(), 200);
 
     timer.restart();
     const QString copied = ArticleGrid::copyByfText(sheet, {0, 1, 14, rows});
-    report("copy 10000 x 15, cells only", timer.elapsed(), 200);
+    benchReport("copy 10000 x 15, cells only", timer.elapsed(), 200);
 
     int sorted = 1;
     for (int r = 2; r <= rows; ++r) {
