@@ -125,18 +125,21 @@ void ArticleGridView::gridChar(QChar c) {
 
 bool ArticleGridView::handleKey(QKeyEvent* event) {
     if (event->modifiers() == Qt::ControlModifier) {
-        switch (event->key()) {
-        case Qt::Key_V:
+        // With a Cyrillic layout the key is the Cyrillic letter; Windows still reports the Latin virtual key.
+        auto is = [event](Qt::Key letter) {
+            return event->key() == letter || event->nativeVirtualKey() == quint32(letter);
+        };
+        if (is(Qt::Key_V)) {
             emit pasteRequested();
             return true;
-        case Qt::Key_C:
+        }
+        if (is(Qt::Key_C)) {
             emit copyRequested();
             return true;
-        case Qt::Key_X:
+        }
+        if (is(Qt::Key_X)) {
             emit clearRequested();
             return true;
-        default:
-            break;
         }
     }
     const QChar c = typedChar(event);
