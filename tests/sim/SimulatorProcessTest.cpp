@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSerialPort>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,25 @@ QByteArray serialExchange(const QString& path, const QByteArray& request, bool e
     return received;
 }
 
+// The same through QSerialPort, the class the PC opens its port with.
+QByteArray qtSerialExchange(const QString& path, const QByteArray& request) {
+    QSerialPort port(path);
+    if (!port.open(QIODevice::ReadWrite))
+        return "open failed: " + port.errorString().toUtf8();
+    port.setBaudRate(QSerialPort::Baud9600);
+    port.clear();
+    port.write(request);
+    port.waitForBytesWritten(1000);
+    QByteArray received;
+    int wait = kAnswerMs;
+    while (port.waitForReadyRead(wait)) {
+        received += port.readAll();
+        wait = kTailMs;
+    }
+    port.close();
+    return received + port.readAll();
+}
+
 QJsonObject baseState() {
     return QJsonObject{{"identity", "КР00012345"},
                        {"header", QJsonArray{"ТОВ Ромашка", "м. Київ"}},
@@ -160,12 +180,16 @@ TEST(SimulatorProcess, SerialAnswersOnlyItsOwnFrameKind) {
         EXPECT_EQ(static_cast<unsigned char>(answer.at(c.syncBytes + (longFrames ? 5 : 2))), 0x21);
         EXPECT_EQ(PcModel::getField(PcModel::normaliseSerial(answer), 1), "14-12-26 10:15:30");
         // The port stays usable across the PC's opens and closes.
-        const QString error = PcModel::normaliseSerial(serialExchange(sim.ptyPath(), frame(longFrames, 0x22, 99, "")));
-        EXPECT_FALSE(PcModel::errorCode(error, c.variant, false, 99).isEmpty());
+        const QString error =
+            PcModel::normaliseSerial(qtSerialExchange(sim.ptyPath(), frame(longFrames, 0x22, 99, "")));
+        EXPECT_FALSE(PcModel::errorCode(error, c.variant, false, 99).isEmpty()) << error.toStdString();
+        const QString identity =
+            PcModel::normaliseSerial(qtSerialExchange(sim.ptyPath(), frame(longFrames, 0x23, 255, "IDnumber\t\t\t")));
+        EXPECT_EQ(PcModel::getField(identity, 1), "КР00012345");
 
         sim.stop();
         const QList<QJsonObject> log = sim.requests();
-        ASSERT_EQ(log.size(), 3);
+        ASSERT_EQ(log.size(), 4);
         EXPECT_EQ(log.at(0).value("kind").toString(), longFrames ? "short" : "long");
         EXPECT_FALSE(log.at(0).value("answered").toBool());
         EXPECT_EQ(log.at(0).value("fields").toArray(), QJsonArray({"IDnumber", "", ""}));
