@@ -58,6 +58,14 @@ Form2::~Form2() {
     if (m_open && hasPendingEdits()) {
         submitRegisters(false);
     }
+    // The models hold statements of the connection; they go before the database does.
+    for (QAbstractItemModel* m :
+         std::initializer_list<QAbstractItemModel*>{m_zn, m_z, m_ch, m_pr, m_rep, m_f, m_type, m_kf}) {
+        delete m;
+    }
+    m_zn = nullptr;
+    m_f = m_type = m_kf = nullptr;
+    m_z = m_ch = m_pr = m_rep = nullptr;
 }
 
 void Form2::reportDatabaseError(const QString& detail) {

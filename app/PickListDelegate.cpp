@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 PickListDelegate::PickListDelegate(QStringList items, QObject* parent)
     : QStyledItemDelegate(parent), m_items(std::move(items)) {}
@@ -11,11 +12,15 @@ QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(m_items);
+    // What is typed reaches the row at once, so that "post" stores a cell still being edited.
+    connect(box, &QComboBox::currentTextChanged, this,
+            [this, box] { emit const_cast<PickListDelegate*>(this)->commitData(box); });
     return box;
 }
 
 void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* box = static_cast<QComboBox*>(editor);
+    const QSignalBlocker quiet(box); // the row already holds this text
     box->setEditText(index.data(Qt::EditRole).toString());
     box->lineEdit()->selectAll();
 }
@@ -25,4 +30,10 @@ void PickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     if (text != index.data(Qt::EditRole).toString()) {
         model->setData(index, text, Qt::EditRole);
     }
+}
+
+void PickListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    // An editor on its way out must not send its text back any more.
+    editor->disconnect(this);
+    QStyledItemDelegate::destroyEditor(editor, index);
 }

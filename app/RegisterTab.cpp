@@ -88,6 +88,13 @@ void RegisterTab::bind(Form2* form2) {
     m_inf->setEnabled(true);
 
     connect(model, &QAbstractItemModel::modelReset, this, &RegisterTab::applyColumns);
+    // A post re-reads the table; the cell editor (whose text the row already has) closes first.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
+            QMetaObject::invokeMethod(m_grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
+    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!m_syncing && current.isValid()) {
@@ -182,9 +189,6 @@ void RegisterTab::navigate(int a) {
         break;
     case A::Post:
         // A cell still being typed in counts as part of the post.
-        if (QWidget* editor = m_grid->indexWidget(m_grid->currentIndex())) {
-            QMetaObject::invokeMethod(m_grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
-        }
         m_form2->postRegisters();
         break;
     case A::Cancel:
