@@ -468,7 +468,17 @@ void Form2::reloadSales() {
     if (!m_db) {
         return;
     }
-    setModelQuery(m_rep, SalesStore(*m_db).salesQuery(m_activeRow >= 0 ? activeZn() : QString(), m_salesFilter));
+    // A year of sales is a million lines: the view fetches them a page at a time through a connection of its
+    // own, whose open statement holds nobody else's snapshot. The old statement ends before the new one runs.
+    m_rep->setQuery(QSqlQuery(m_db->connection(nullptr, QStringLiteral("sales"))));
+    auto q =
+        SalesStore(*m_db, QStringLiteral("sales")).salesQuery(m_activeRow >= 0 ? activeZn() : QString(), m_salesFilter);
+    if (q) {
+        m_rep->setQuery(std::move(q).value());
+    } else {
+        qWarning("Database: %s", qPrintable(q.error()));
+        m_rep->clear();
+    }
     emit salesReloaded();
 }
 

@@ -34,10 +34,13 @@ Database::~Database() {
     closeAll();
 }
 
-QString Database::connectionName() const {
-    return QStringLiteral("ravik-%1-%2")
-        .arg(m_instance)
-        .arg(reinterpret_cast<quintptr>(QThread::currentThread()), 0, 16);
+QString Database::connectionName(const QString& purpose) const {
+    QString name =
+        QStringLiteral("ravik-%1-%2").arg(m_instance).arg(reinterpret_cast<quintptr>(QThread::currentThread()), 0, 16);
+    if (!purpose.isEmpty()) {
+        name += u'-' + purpose;
+    }
+    return name;
 }
 
 DbStatus Database::open() {
@@ -46,8 +49,8 @@ DbStatus Database::open() {
     return db.isOpen() ? DbStatus() : DbStatus::failure(error);
 }
 
-QSqlDatabase Database::connection(QString* error) {
-    const QString name = connectionName();
+QSqlDatabase Database::connection(QString* error, const QString& purpose) {
+    const QString name = connectionName(purpose);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isValid() && db.isOpen()) {
@@ -124,6 +127,11 @@ DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
         }
         // Readers (the window's grids keep a statement open) must not block the worker's commits.
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // With WAL a power cut can only lose the last commits, never corrupt the file; a journal read then
+        // fetches the lost documents again, since it goes on after the highest one stored.
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // The sales indexes of a year's journal do not fit the default 2 MB page cache.
+        q.exec(QStringLiteral("PRAGMA cache_size=-32768"));
     }
 
     bool needSchema = false;

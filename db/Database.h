@@ -25,7 +25,9 @@ public:
     // Opens the calling thread's connection (creating the schema on first use).
     DbStatus open();
     // The calling thread's open connection; an invalid one with `error` set when it cannot be opened.
-    QSqlDatabase connection(QString* error = nullptr);
+    // A `purpose` gives the thread a second connection of its own: a view that reads a large result a page at a
+    // time keeps its statement open there, without holding an old snapshot on the thread's main connection.
+    QSqlDatabase connection(QString* error = nullptr, const QString& purpose = QString());
     // Closes and forgets every connection of every thread (the restore replaces the file after this).
     void closeAll();
 
@@ -34,7 +36,7 @@ public:
     DbStatus transaction(const std::function<DbStatus(QSqlDatabase&)>& work);
 
 private:
-    QString connectionName() const;
+    QString connectionName(const QString& purpose) const;
     DbStatus openConnection(const QString& name, QSqlDatabase* out);
     DbStatus createSchema(QSqlDatabase& db);
 

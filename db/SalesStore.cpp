@@ -29,7 +29,7 @@ DbResult<QSqlQuery> SalesStore::salesQuery(const QString& zn, const SalesFilter&
     sql += QStringLiteral(" ORDER BY pr ASC");
 
     QString error;
-    QSqlDatabase db = m_db.connection(&error);
+    QSqlDatabase db = m_db.connection(&error, m_purpose);
     if (!db.isOpen()) {
         return DbStatus::failure(error);
     }

@@ -23,7 +23,8 @@ struct SalesFilter {
 // Sales lines of a register: tb_pr rows with an article code (qry_rep).
 class SalesStore {
 public:
-    explicit SalesStore(Database& db) : m_db(db) {}
+    // `purpose`: the connection of the calling thread to read through (Database::connection).
+    explicit SalesStore(Database& db, QString purpose = QString()) : m_db(db), m_purpose(std::move(purpose)) {}
 
     // A live query for a view, in the order the lines were read.
     DbResult<QSqlQuery> salesQuery(const QString& zn, const SalesFilter& filter = {});
@@ -31,4 +32,5 @@ public:
 
 private:
     Database& m_db;
+    QString m_purpose;
 };

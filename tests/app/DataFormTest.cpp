@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -257,6 +258,44 @@ TEST_F(DataFormTest, CascadeFollowsTheChosenRegister) {
     };
     EXPECT_EQ(text(qty), "1.250");
     EXPECT_EQ(text(when), "01-12-26 10:05:00");
+}
+
+TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
+    seed([](Database& db) {
+        RegisterStore(db).add({0, "A", "192.168.1.220", "LAN", {}});
+        JournalStore(db).insertZReport(zReport("A", 1));
+        QStringList many;
+        for (int i = 0; i < 600; ++i) {
+            many << QString::number(i);
+        }
+        JournalStore(db).insertDocument(receipt("A", 1, 1, many));
+    });
+    start();
+    // The sales view reads its rows a page at a time and keeps its statement open meanwhile.
+    EXPECT_TRUE(data()->salesModel()->canFetchMore());
+
+    bool stored = false;
+    QThread* worker = QThread::create([&] {
+        JournalStore j(*data()->database()); // the worker's own connection
+        stored = j.insertZReport(zReport("A", 2)).ok() && j.insertDocument(receipt("A", 1, 2, {"new"})).ok() &&
+                 j.insertDocument(receipt("A", 2, 3, {"newer"})).ok();
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(30000));
+    delete worker;
+    ASSERT_TRUE(stored);
+
+    QSignalSpy reloaded(data(), &Form2::zReportRowChanged);
+    data()->scheduleJournalRefresh();
+    data()->scheduleJournalRefresh();
+    ASSERT_TRUE(reloaded.wait(5000));
+    QTest::qWait(600);
+    EXPECT_EQ(reloaded.count(), 1) << "refreshes are throttled";
+    EXPECT_EQ(column(journal()->zReportGrid(), "z"), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(journal()->receiptGrid(), "di_chek"), (QStringList{"1", "2"}));
+    data()->showNewestZReport();
+    EXPECT_EQ(data()->currentZReport()->z, 2);
+    EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), QStringList{"newer"});
 }
 
 TEST_F(DataFormTest, RegisterTableEditing) {
