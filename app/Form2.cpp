@@ -36,6 +36,15 @@ void fetchAll(QSqlQueryModel* model) {
         model->fetchMore();
     }
 }
+// The row whose `field` holds `keep`; else the first row; -1 when there is none.
+int rowToShow(const QSqlQueryModel* model, const char* field, std::optional<qint64> keep) {
+    for (int r = 0; keep && r < model->rowCount(); ++r) {
+        if (model->record(r).value(QLatin1String(field)).toLongLong() == *keep) {
+            return r;
+        }
+    }
+    return model->rowCount() > 0 ? 0 : -1;
+}
 } // namespace
 
 Form2::Form2(Form1* mainWindow, QObject* parent) : QObject(parent), m_main(mainWindow) {
@@ -356,15 +365,7 @@ void Form2::reloadZReports(std::optional<qint64> keepZ, std::optional<qint64> ke
     }
     // No active register: the query runs with an empty register and yields no rows, but keeps its columns.
     setModelQuery(m_z, JournalStore(*m_db).zReportsQuery(m_activeRow >= 0 ? activeZn() : QString()));
-    int row = m_z->rowCount() > 0 ? 0 : -1;
-    if (keepZ) {
-        for (int r = 0; r < m_z->rowCount(); ++r) {
-            if (m_z->record(r).value(QStringLiteral("z")).toLongLong() == *keepZ) {
-                row = r;
-                break;
-            }
-        }
-    }
+    const int row = rowToShow(m_z, "z", keepZ);
     m_zRow = row;
     reloadReceipts(keepDiChek);
     emit zReportRowChanged(m_zRow);
@@ -376,15 +377,7 @@ void Form2::reloadReceipts(std::optional<qint64> keepDiChek) {
     }
     const std::optional<ZReportRow> z = currentZReport();
     setModelQuery(m_ch, JournalStore(*m_db).receiptsQuery(z ? z->zn : QString(), z ? z->z : 0));
-    int row = m_ch->rowCount() > 0 ? 0 : -1;
-    if (keepDiChek) {
-        for (int r = 0; r < m_ch->rowCount(); ++r) {
-            if (m_ch->record(r).value(QStringLiteral("di_chek")).toLongLong() == *keepDiChek) {
-                row = r;
-                break;
-            }
-        }
-    }
+    const int row = rowToShow(m_ch, "di_chek", keepDiChek);
     m_chRow = row;
     reloadLines();
     emit receiptRowChanged(m_chRow);

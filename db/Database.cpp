@@ -175,6 +175,10 @@ DbStatus Database::createSchema(QSqlDatabase& db) {
         return DbStatus::failure(db.lastError().text());
     }
     QSqlQuery q(db);
+    if (m_config.engine == Schema::Engine::PostgreSQL) {
+        // "already exists, skipping" on every start is no news.
+        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
     for (const QString& sql : Schema::createStatements(m_config.engine)) {
         if (!q.exec(sql)) {
             const QString e = q.lastError().text();
