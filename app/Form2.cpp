@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "RegisterModel.h"
 #include "RegisterTab.h"
+#include "TableModel.h"
 
 #include "common/Formats.h"
 #include "db/Database.h"
@@ -98,15 +99,11 @@ void Form2::OpenDatabase() {
     QSqlDatabase conn = m_db->connection();
 
     m_zn = new RegisterModel(this, conn);
-    m_f = new QSqlTableModel(this, conn);
-    m_f->setTable(QStringLiteral("tb_k"));
-    m_f->setSort(m_f->fieldIndex(QStringLiteral("name_pr")), Qt::AscendingOrder);
-    m_type = new QSqlTableModel(this, conn);
-    m_type->setTable(QStringLiteral("tb_type"));
-    m_type->setSort(m_type->fieldIndex(QStringLiteral("id_type")), Qt::AscendingOrder);
-    m_kf = new QSqlTableModel(this, conn);
-    m_kf->setTable(QStringLiteral("tb_kf"));
-    m_kf->setSort(m_kf->fieldIndex(QStringLiteral("id_kf")), Qt::AscendingOrder);
+    // NULLS FIRST: PostgreSQL would list rows without a name last, SQLite first.
+    m_f = new TableModel(this, conn, QStringLiteral("tb_k"),
+                         QStringLiteral("ORDER BY name_pr ASC NULLS FIRST, id_k ASC"));
+    m_type = new TableModel(this, conn, QStringLiteral("tb_type"), QStringLiteral("ORDER BY id_type ASC"));
+    m_kf = new TableModel(this, conn, QStringLiteral("tb_kf"), QStringLiteral("ORDER BY id_kf ASC"));
 
     // One failure ends the opening with one message; what opened before it stays usable.
     if (!m_zn->selectAll()) {
@@ -114,12 +111,11 @@ void Form2::OpenDatabase() {
         return;
     }
     m_open = true;
-    for (QSqlTableModel* m : {m_f, m_type, m_kf}) {
-        if (!m->select()) {
+    for (TableModel* m : {m_f, m_type, m_kf}) {
+        if (!m->selectAll()) {
             reportDatabaseError(m->lastError().text());
             break;
         }
-        fetchAll(m);
     }
     connect(m_zn, &QAbstractItemModel::dataChanged, this, [this] { emit registerEditingChanged(hasPendingEdits()); });
     applyActiveRow(m_zn->rowCount() > 0 ? 0 : -1);

@@ -19,6 +19,7 @@ class QSqlQueryModel;
 class QSqlTableModel;
 class QTimer;
 class RegisterModel;
+class TableModel;
 template <typename T> class DbResult;
 
 // The data form: opens the database at start-up (OpenDatabase) and owns, for the whole run, the models of the
@@ -90,9 +91,10 @@ public:
     const SalesFilter& salesFilter() const { return m_salesFilter; }
 
     // ---- Dictionary (qry_f, qry_type, qry_kf) ----
-    QSqlTableModel* dictionaryModel() const { return m_f; }
-    QSqlTableModel* typeModel() const { return m_type; }
-    QSqlTableModel* kfModel() const { return m_kf; }
+    // Editable, posted like the register table (submitAll); texts are cut to their width.
+    TableModel* dictionaryModel() const { return m_f; }
+    TableModel* typeModel() const { return m_type; }
+    TableModel* kfModel() const { return m_kf; }
     // tb_kf codes as text in general number form (whole numbers without decimals), in qry_kf order.
     QStringList kfCodes() const;
     // tb_type abbreviations in qry_type order.
@@ -144,9 +146,9 @@ private:
     QSqlQueryModel* m_ch = nullptr;
     QSqlQueryModel* m_pr = nullptr;
     QSqlQueryModel* m_rep = nullptr;
-    QSqlTableModel* m_f = nullptr;
-    QSqlTableModel* m_type = nullptr;
-    QSqlTableModel* m_kf = nullptr;
+    TableModel* m_f = nullptr;
+    TableModel* m_type = nullptr;
+    TableModel* m_kf = nullptr;
 
     int m_activeRow = -1;
     int m_zRow = -1;

@@ -1,28 +1,15 @@
 #include "RegisterModel.h"
 
-#include "db/Schema.h"
-
 #include <QSqlRecord>
 
-RegisterModel::RegisterModel(QObject* parent, const QSqlDatabase& db) : QSqlTableModel(parent, db) {
-    setTable(QStringLiteral("tb_zn"));
-    setEditStrategy(QSqlTableModel::OnManualSubmit);
+RegisterModel::RegisterModel(QObject* parent, const QSqlDatabase& db)
+    : TableModel(parent, db, QStringLiteral("tb_zn"), QStringLiteral("ORDER BY id_zn ASC")) {
     const QSqlRecord r = record();
     m_id = r.indexOf(QStringLiteral("id_zn"));
     m_zn = r.indexOf(QStringLiteral("zn"));
     m_pass = r.indexOf(QStringLiteral("pass"));
     m_ip = r.indexOf(QStringLiteral("ip"));
     m_inf = r.indexOf(QStringLiteral("inf"));
-    setSort(m_id, Qt::AscendingOrder);
-}
-
-bool RegisterModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role == Qt::EditRole && index.column() != m_id && value.typeId() == QMetaType::QString) {
-        const QString field = record().fieldName(index.column());
-        const QString cut = Schema::cut(value.toString(), Schema::textWidth(QStringLiteral("tb_zn"), field));
-        return QSqlTableModel::setData(index, cut, role);
-    }
-    return QSqlTableModel::setData(index, value, role);
 }
 
 Qt::ItemFlags RegisterModel::flags(const QModelIndex& index) const {
@@ -31,16 +18,6 @@ Qt::ItemFlags RegisterModel::flags(const QModelIndex& index) const {
         f &= ~Qt::ItemIsEditable;
     }
     return f;
-}
-
-bool RegisterModel::selectAll() {
-    if (!select()) {
-        return false;
-    }
-    while (canFetchMore()) {
-        fetchMore();
-    }
-    return true;
 }
 
 qint64 RegisterModel::rowId(int row) const {

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QSqlTableModel>
+#include "TableModel.h"
 
-// qry_zn: the editable table of registers, in the order they were added. Edits are kept until posted;
-// texts are cut to their column width as they are typed in.
-class RegisterModel : public QSqlTableModel {
+// qry_zn: the editable table of registers, in the order they were added.
+class RegisterModel : public TableModel {
     Q_OBJECT
 public:
     RegisterModel(QObject* parent, const QSqlDatabase& db);
 
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-    // Re-reads the table and fetches every row (so no statement stays open on the connection).
-    bool selectAll();
 
     int idColumn() const { return m_id; }
     int znColumn() const { return m_zn; }

@@ -6,8 +6,11 @@
 #include "app/MessageBox.h"
 #include "app/RegisterModel.h"
 #include "app/RegisterTab.h"
+#include "app/TableModel.h"
 
+#include "common/Formats.h"
 #include "db/Database.h"
+#include "db/DictionaryStore.h"
 #include "db/JournalStore.h"
 #include "db/RegisterStore.h"
 
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
@@ -296,6 +300,48 @@ TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
     data()->showNewestZReport();
     EXPECT_EQ(data()->currentZReport()->z, 2);
     EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), QStringList{"newer"});
+}
+
+TEST_F(DataFormTest, DictionaryListsForTheGrids) {
+    seed([](Database& db) {
+        DictionaryStore d(db);
+        d.addCode(*Formats::parseNumber("0101"));
+        d.addCode(8517120000);
+        d.addEntry({0, "Хліб", "ХЛ", 1905});
+        d.addEntry({0, {}, "МОЛ", std::nullopt});
+        d.addEntry({0, "Вода", "ВД", 2201.5});
+        d.addType("ХЛ");
+        d.addType("ВД");
+    });
+    start();
+    EXPECT_EQ(data()->kfCodes(), (QStringList{"101", "8517120000"}));
+    EXPECT_EQ(data()->typeNames(), (QStringList{"ХЛ", "ВД"}));
+    const auto pairs = data()->abbreviationCodes();
+    ASSERT_EQ(pairs.size(), 3);
+    EXPECT_EQ(pairs[0].type, "МОЛ");
+    EXPECT_EQ(pairs[0].kf, "");
+    EXPECT_EQ(pairs[1].type, "ВД");
+    EXPECT_EQ(pairs[1].kf, "2201.5");
+    EXPECT_EQ(pairs[2].kf, "1905");
+
+    QSignalSpy codes(data(), &Form2::kfCodesChanged);
+    TableModel* kf = data()->kfModel();
+    kf->insertRow(kf->rowCount());
+    kf->setData(kf->index(kf->rowCount() - 1, kf->fieldIndex("kf")), 4011.0);
+    ASSERT_TRUE(kf->submitAll());
+    data()->Refrehkf();
+    ASSERT_EQ(codes.count(), 1);
+    EXPECT_EQ(codes[0][0].toStringList().last(), "4011");
+
+    // Dictionary edits are cut to the column width like every other text.
+    TableModel* f = data()->dictionaryModel();
+    f->setData(f->index(0, f->fieldIndex("type")), QString(40, u'Ж'));
+    ASSERT_TRUE(f->submitAll()) << f->lastError().text().toStdString();
+    bool found = false;
+    for (const DictionaryEntry& e : *DictionaryStore(*data()->database()).entries()) {
+        found = found || e.type == QString(30, u'Ж');
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(DataFormTest, RegisterTableEditing) {
