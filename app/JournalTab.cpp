@@ -1,5 +1,154 @@
 #include "JournalTab.h"
 
+#include "Form2.h"
+#include "GridColumns.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using GridColumns::Format;
+
 JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("JournalTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+
+    m_controls = new QWidget(this);
+    m_controls->setObjectName(QStringLiteral("JournalControls"));
+    m_controls->setFixedHeight(30);
+    m_controlsLayout = new QHBoxLayout(m_controls);
+    m_controlsLayout->setContentsMargins(0, 0, 0, 0);
+    m_controlsLayout->addStretch(1);
+    layout->addWidget(m_controls);
+
+    m_zGrid = new QTableView(this);
+    m_zGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_chGrid = new QTableView(this);
+    m_chGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_prGrid = new QTableView(this);
+    m_prGrid->setObjectName(QStringLiteral("DBGrid3"));
+    for (QTableView* v : {m_zGrid, m_chGrid, m_prGrid}) {
+        GridColumns::styleReadOnly(v);
+    }
+
+    auto* vertical = new QSplitter(Qt::Vertical, this);
+    auto* lower = new QSplitter(Qt::Horizontal, vertical);
+    vertical->addWidget(m_zGrid);
+    vertical->addWidget(lower);
+    lower->addWidget(m_chGrid);
+    lower->addWidget(m_prGrid);
+    lower->setSizes({470, 570});
+    vertical->setSizes({190, 290});
+    vertical->setChildrenCollapsible(false);
+    lower->setChildrenCollapsible(false);
+    layout->addWidget(vertical, 1);
+}
+
+void JournalTab::bind(Form2* form2) {
+    m_form2 = form2;
+    m_zGrid->setModel(form2->zReportModel());
+    m_chGrid->setModel(form2->receiptModel());
+    m_prGrid->setModel(form2->lineModel());
+    connect(form2->zReportModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyZColumns);
+    connect(form2->receiptModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyReceiptColumns);
+    connect(form2->lineModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyLineColumns);
+    applyZColumns();
+    applyReceiptColumns();
+    applyLineColumns();
+
+    connect(m_zGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (!m_syncing && i.isValid()) {
+            m_form2->setCurrentZRow(i.row());
+        }
+    });
+    connect(m_chGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (!m_syncing && i.isValid()) {
+            m_form2->setCurrentReceiptRow(i.row());
+        }
+    });
+    connect(form2, &Form2::zReportRowChanged, this, [this](int row) {
+        const QScopedValueRollback<bool> guard(m_syncing, true);
+        selectRow(m_zGrid, row);
+    });
+    connect(form2, &Form2::receiptRowChanged, this, [this](int row) {
+        const QScopedValueRollback<bool> guard(m_syncing, true);
+        selectRow(m_chGrid, row);
+    });
+    const QScopedValueRollback<bool> guard(m_syncing, true);
+    selectRow(m_zGrid, form2->currentZRow());
+    selectRow(m_chGrid, form2->currentReceiptRow());
+}
+
+void JournalTab::selectRow(QTableView* view, int row) {
+    if (!view->model() || !view->selectionModel()) {
+        return;
+    }
+    if (row < 0 || row >= view->model()->rowCount()) {
+        view->selectionModel()->clear();
+        return;
+    }
+    // The leftmost shown column, so that selecting never scrolls the grid sideways.
+    const QHeaderView* h = view->horizontalHeader();
+    int column = 0;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        if (!h->isSectionHidden(h->logicalIndex(visual))) {
+            column = h->logicalIndex(visual);
+            break;
+        }
+    }
+    const QModelIndex index = view->model()->index(row, column);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(index);
+}
+
+void JournalTab::applyZColumns() {
+    GridColumns::apply(m_zGrid, {
+                                    {"z", QStringLiteral("Z отчёт"), Format::Plain, 55},
+                                    {"data_z", QStringLiteral("Дата отчёта"), Format::DateTime, 118},
+                                    {"NChk", QStringLiteral("кол.чеков"), Format::Plain, 62},
+                                    {"NRet", QStringLiteral("кол.врзвратов"), Format::Plain, 62, true},
+                                    {"STax0", QStringLiteral("оборот А"), Format::Plain, 68},
+                                    {"STax1", QStringLiteral("оборот Б"), Format::Plain, 68},
+                                    {"STax2", QStringLiteral("оборот В"), Format::Plain, 68},
+                                    {"STax3", QStringLiteral("оборот Г"), Format::Plain, 68},
+                                    {"STax4", QStringLiteral("оборот Х"), Format::Plain, 68},
+                                    {"SRet0", QStringLiteral("возврат А"), Format::Plain, 68},
+                                    {"SRet1", QStringLiteral("возврат Б"), Format::Plain, 68},
+                                    {"SRet2", QStringLiteral("возврат В"), Format::Plain, 68},
+                                    {"SRet3", QStringLiteral("возврат Г"), Format::Plain, 68},
+                                    {"SRet4", QStringLiteral("возврат Х"), Format::Plain, 68},
+                                });
+}
+
+void JournalTab::applyReceiptColumns() {
+    GridColumns::apply(m_chGrid, {
+                                     {"z", QStringLiteral("Z отчёт"), Format::Plain, 55},
+                                     {"di_chek", QStringLiteral("номер"), Format::Plain, 55},
+                                     {"data_ch", QStringLiteral("время"), Format::DateTime, 118},
+                                     {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 95},
+                                     {"sum_ch", QStringLiteral("Итог"), Format::Plain, 70},
+                                     {"sum_ch2", QStringLiteral("округл."), Format::Plain, 55},
+                                     {"sum_ch3", QStringLiteral("-Скидка/+Наценка"), Format::Plain, 105},
+                                 });
+}
+
+void JournalTab::applyLineColumns() {
+    GridColumns::apply(m_prGrid, {
+                                     {"di_chek", QStringLiteral("ID чека"), Format::Plain, 55},
+                                     {"data_pr", QStringLiteral("время"), Format::DateTime, 118},
+                                     {"code_pr", QStringLiteral("код "), Format::Plain, 60},
+                                     {"name_pr", QStringLiteral("товар"), Format::Plain, 140},
+                                     {"tax_pr", QStringLiteral("налог"), Format::Plain, 40, true},
+                                     {"dep", QStringLiteral("отдел"), Format::Plain, 40},
+                                     {"price_pr", QStringLiteral("цена"), Format::Money, 65},
+                                     {"qty_pr", QStringLiteral("кол-во"), Format::Qty, 60},
+                                     {"sum_pr", QStringLiteral("сумма"), Format::Money, 70},
+                                 });
 }

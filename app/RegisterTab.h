@@ -2,9 +2,44 @@
 
 #include <QWidget>
 
-// Tab "Регистрация PPO" of the main window: register table and receipt header.
+class DbNavigator;
+class Form2;
+class PickListDelegate;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+// Tab "Регистрация PPO" of the main window: the editable table of registers with their connection
+// parameters, its navigator, and the receipt header of the active register.
 class RegisterTab : public QWidget {
     Q_OBJECT
 public:
     explicit RegisterTab(QWidget* parent = nullptr);
+
+    // Binds the grid and the header box to the data form's register table.
+    void bind(Form2* form2);
+    // Choices of the "подключение" column: the free serial ports, then "LAN".
+    void setConnectionTypes(const QStringList& types);
+
+    QTableView* grid() const { return m_grid; }
+    DbNavigator* navigator() const { return m_navigator; }
+    QPlainTextEdit* infEdit() const { return m_inf; }
+    // "Считать Шапку Чека": created disabled; the receipt-header operation connects to it.
+    QPushButton* readHeaderButton() const { return m_readHeader; }
+
+private:
+    void navigate(int action);
+    void showActive();
+    void applyColumns();
+
+    Form2* m_form2 = nullptr;
+    QTableView* m_grid = nullptr;
+    DbNavigator* m_navigator = nullptr;
+    QPlainTextEdit* m_inf = nullptr;
+    QPushButton* m_readHeader = nullptr;
+    PickListDelegate* m_znPick = nullptr;
+    PickListDelegate* m_passPick = nullptr;
+    PickListDelegate* m_ipPick = nullptr;
+    bool m_syncing = false;
 };

@@ -1,9 +1,14 @@
+#include "Cli.h"
+
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "ravikpro-cli: no commands yet\n");
-    return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("ravikpro-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return Cli::run(QCoreApplication::arguments().mid(1), out, err, QDir::currentPath());
 }

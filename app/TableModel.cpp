@@ -1,0 +1,29 @@
+#include "TableModel.h"
+
+#include "db/Schema.h"
+
+#include <QSqlRecord>
+
+TableModel::TableModel(QObject* parent, const QSqlDatabase& db, const QString& table, QString order)
+    : QSqlTableModel(parent, db), m_order(std::move(order)) {
+    setTable(table);
+    setEditStrategy(QSqlTableModel::OnManualSubmit);
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role == Qt::EditRole && value.typeId() == QMetaType::QString) {
+        const int width = Schema::textWidth(tableName(), record().fieldName(index.column()));
+        return QSqlTableModel::setData(index, Schema::cut(value.toString(), width), role);
+    }
+    return QSqlTableModel::setData(index, value, role);
+}
+
+bool TableModel::selectAll() {
+    if (!select()) {
+        return false;
+    }
+    while (canFetchMore()) {
+        fetchMore();
+    }
+    return true;
+}

@@ -1,0 +1,232 @@
+#include "Database.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+QAtomicInt g_instances;
+
+// An existing file that does not start like an SQLite database must be left untouched: SQLite would
+// report it only on the first read, and a careless "create the schema" must never write over it.
+bool looksLikeSqlite(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    if (f.size() == 0) {
+        return true; // SQLite treats an empty file as an empty database
+    }
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+Database::Database(DatabaseConfig config)
+    : m_config(std::move(config)), m_instance(g_instances.fetchAndAddOrdered(1)) {}
+
+Database::~Database() {
+    closeAll();
+}
+
+QString Database::connectionName(const QString& purpose) const {
+    QString name =
+        QStringLiteral("ravik-%1-%2").arg(m_instance).arg(reinterpret_cast<quintptr>(QThread::currentThread()), 0, 16);
+    if (!purpose.isEmpty()) {
+        name += u'-' + purpose;
+    }
+    return name;
+}
+
+DbStatus Database::open() {
+    QString error;
+    const QSqlDatabase db = connection(&error);
+    return db.isOpen() ? DbStatus() : DbStatus::failure(error);
+}
+
+QSqlDatabase Database::connection(QString* error, const QString& purpose) {
+    const QString name = connectionName(purpose);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid() && db.isOpen()) {
+            return db;
+        }
+        if (!db.isValid()) {
+            // A thread that ended without QThread::finished (an adopted thread) left its connection behind.
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    QSqlDatabase db;
+    const DbStatus st = openConnection(name, &db);
+    if (!st) {
+        if (error) {
+            *error = st.error();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        QMutexLocker lock(&m_mutex);
+        m_names.remove(name);
+        return QSqlDatabase();
+    }
+    return db;
+}
+
+DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
+    const bool sqlite = m_config.engine == Schema::Engine::SQLite;
+    if (sqlite) {
+        const QFileInfo fi(m_config.sqlitePath);
+        if (fi.exists() && (!fi.isFile() || !looksLikeSqlite(m_config.sqlitePath))) {
+            return DbStatus::failure(
+                QStringLiteral("%1: не файл базы данных SQLite").arg(QDir::toNativeSeparators(m_config.sqlitePath)));
+        }
+        if (!fi.exists() && !QDir().mkpath(fi.absolutePath())) {
+            return DbStatus::failure(
+                QStringLiteral("Папка базы данных не создана: %1").arg(QDir::toNativeSeparators(fi.absolutePath())));
+        }
+    }
+
+    QSqlDatabase db =
+        QSqlDatabase::contains(name)
+            ? QSqlDatabase::database(name, false)
+            : QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_names.insert(name);
+    }
+    if (!db.isValid()) {
+        return DbStatus::failure(QStringLiteral("Драйвер базы данных не загружен"));
+    }
+    if (sqlite) {
+        db.setDatabaseName(m_config.sqlitePath);
+        // The window's thread reads while the worker writes a document: wait for a lock instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db.setHostName(m_config.host);
+        db.setPort(m_config.port);
+        db.setDatabaseName(m_config.name);
+        db.setUserName(m_config.user);
+        // No password here: libpq reads PGPASSWORD or the user's password file itself.
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=ravikpro"));
+    }
+    if (!db.open()) {
+        return DbStatus::failure(db.lastError().text());
+    }
+    if (sqlite) {
+        QSqlQuery q(db);
+        // The file must really be a database before anything is written to it.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString e = q.lastError().text();
+            db.close();
+            return DbStatus::failure(e);
+        }
+        // Readers (the window's grids keep a statement open) must not block the worker's commits.
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // With WAL a power cut can only lose the last commits, never corrupt the file; a journal read then
+        // fetches the lost documents again, since it goes on after the highest one stored.
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // The sales indexes of a year's journal do not fit the default 2 MB page cache.
+        q.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    }
+
+    bool needSchema = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        needSchema = !m_schemaReady;
+    }
+    if (needSchema) {
+        const DbStatus st = createSchema(db);
+        if (!st) {
+            db.close();
+            return st;
+        }
+        QMutexLocker lock(&m_mutex);
+        m_schemaReady = true;
+    }
+
+    // A QThread's connection ends with the thread; the name is enough, the Database may be gone by then.
+    QThread* thread = QThread::currentThread();
+    if (thread != nullptr && !(thread->property("ravikDbCleanup").toStringList().contains(name))) {
+        QStringList names = thread->property("ravikDbCleanup").toStringList();
+        names << name;
+        thread->setProperty("ravikDbCleanup", names);
+        QObject::connect(
+            thread, &QThread::finished, thread,
+            [name] {
+                {
+                    QSqlDatabase db = QSqlDatabase::database(name, false);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            },
+            Qt::DirectConnection);
+    }
+    *out = db;
+    return {};
+}
+
+DbStatus Database::createSchema(QSqlDatabase& db) {
+    if (!db.transaction()) {
+        return DbStatus::failure(db.lastError().text());
+    }
+    QSqlQuery q(db);
+    if (m_config.engine == Schema::Engine::PostgreSQL) {
+        // "already exists, skipping" on every start is no news.
+        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+    for (const QString& sql : Schema::createStatements(m_config.engine)) {
+        if (!q.exec(sql)) {
+            const QString e = q.lastError().text();
+            db.rollback();
+            return DbStatus::failure(e);
+        }
+    }
+    if (!db.commit()) {
+        const QString e = db.lastError().text();
+        db.rollback();
+        return DbStatus::failure(e);
+    }
+    return {};
+}
+
+void Database::closeAll() {
+    QSet<QString> names;
+    {
+        QMutexLocker lock(&m_mutex);
+        names.swap(m_names);
+        m_schemaReady = false;
+    }
+    for (const QString& name : names) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isValid()) {
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+DbStatus Database::transaction(const std::function<DbStatus(QSqlDatabase&)>& work) {
+    QString error;
+    QSqlDatabase db = connection(&error);
+    if (!db.isOpen()) {
+        return DbStatus::failure(error);
+    }
+    if (!db.transaction()) {
+        return DbStatus::failure(db.lastError().text());
+    }
+    DbStatus st = work(db);
+    if (st && !db.commit()) {
+        st = DbStatus::failure(db.lastError().text());
+    }
+    if (!st) {
+        db.rollback();
+    }
+    return st;
+}

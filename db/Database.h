@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DatabaseConfig.h"
+#include "DbResult.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// One database (SQLite file or PostgreSQL server) used from any number of threads: each thread gets its own
+// named connection on first use, and a QThread's connection goes away when the thread finishes.
+// The first open creates whatever tables and indexes are missing. Errors are values, never message boxes.
+class Database {
+public:
+    explicit Database(DatabaseConfig config);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const DatabaseConfig& config() const { return m_config; }
+
+    // Opens the calling thread's connection (creating the schema on first use).
+    DbStatus open();
+    // The calling thread's open connection; an invalid one with `error` set when it cannot be opened.
+    // A `purpose` gives the thread a second connection of its own: a view that reads a large result a page at a
+    // time keeps its statement open there, without holding an old snapshot on the thread's main connection.
+    QSqlDatabase connection(QString* error = nullptr, const QString& purpose = QString());
+    // Closes and forgets every connection of every thread (the restore replaces the file after this).
+    void closeAll();
+
+    // Runs `work` inside one transaction of the calling thread's connection: committed when it returns ok,
+    // rolled back otherwise.
+    DbStatus transaction(const std::function<DbStatus(QSqlDatabase&)>& work);
+
+private:
+    QString connectionName(const QString& purpose) const;
+    DbStatus openConnection(const QString& name, QSqlDatabase* out);
+    DbStatus createSchema(QSqlDatabase& db);
+
+    DatabaseConfig m_config;
+    int m_instance;
+    QMutex m_mutex;
+    QSet<QString> m_names;
+    bool m_schemaReady = false;
+};

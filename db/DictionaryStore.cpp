@@ -1,0 +1,72 @@
+#include "DictionaryStore.h"
+
+#include "Database.h"
+#include "Sql.h"
+
+DbResult<QVector<DictionaryEntry>> DictionaryStore::entries() {
+    // NULLS FIRST: the same order on both engines (PostgreSQL would put them last).
+    auto q = Sql::run(m_db.connection(), QStringLiteral("SELECT id_k, name_pr, type, kf FROM tb_k "
+                                                        "ORDER BY name_pr ASC NULLS FIRST, id_k ASC"));
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    QVector<DictionaryEntry> rows;
+    while (q->next()) {
+        DictionaryEntry e;
+        e.id = q->value(0).toLongLong();
+        e.namePr = q->value(1).toString();
+        e.type = q->value(2).toString();
+        e.kf = Sql::optNumber(q->value(3));
+        rows << e;
+    }
+    return rows;
+}
+
+DbResult<qint64> DictionaryStore::addEntry(const DictionaryEntry& e) {
+    return Sql::insert(m_db.connection(), QStringLiteral("INSERT INTO tb_k (name_pr, type, kf) VALUES (:n, :t, :kf)"),
+                       "id_k",
+                       {{":n", Sql::text(e.namePr, "tb_k", "name_pr")},
+                        {":t", Sql::text(e.type, "tb_k", "type")},
+                        {":kf", Sql::number(e.kf)}});
+}
+
+DbStatus DictionaryStore::deleteByName(const QString& name) {
+    auto q = Sql::run(m_db.connection(), QStringLiteral("DELETE FROM tb_k WHERE name_pr = :p"), {{":p", name}});
+    return q ? DbStatus() : DbStatus::failure(q.error());
+}
+
+DbResult<QVector<double>> DictionaryStore::codes() {
+    auto q = Sql::run(m_db.connection(), QStringLiteral("SELECT kf FROM tb_kf ORDER BY id_kf ASC"));
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    QVector<double> out;
+    while (q->next()) {
+        if (const auto v = Sql::optNumber(q->value(0))) {
+            out << *v;
+        }
+    }
+    return out;
+}
+
+DbResult<qint64> DictionaryStore::addCode(double kf) {
+    return Sql::insert(m_db.connection(), QStringLiteral("INSERT INTO tb_kf (kf) VALUES (:kf)"), "id_kf",
+                       {{":kf", kf}});
+}
+
+DbResult<QStringList> DictionaryStore::types() {
+    auto q = Sql::run(m_db.connection(), QStringLiteral("SELECT type FROM tb_type ORDER BY id_type ASC"));
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    QStringList out;
+    while (q->next()) {
+        out << q->value(0).toString();
+    }
+    return out;
+}
+
+DbResult<qint64> DictionaryStore::addType(const QString& type) {
+    return Sql::insert(m_db.connection(), QStringLiteral("INSERT INTO tb_type (type) VALUES (:t)"), "id_type",
+                       {{":t", Sql::text(type, "tb_type", "type")}});
+}

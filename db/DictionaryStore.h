@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DbResult.h"
+#include "Records.h"
+
+#include <QStringList>
+#include <QVector>
+
+class Database;
+
+// The classification dictionary: abbreviations with their codes (tb_k), the abbreviations offered (tb_type)
+// and the codes offered (tb_kf).
+class DictionaryStore {
+public:
+    explicit DictionaryStore(Database& db) : m_db(db) {}
+
+    // tb_k in name_pr order (qry_f).
+    DbResult<QVector<DictionaryEntry>> entries();
+    DbResult<qint64> addEntry(const DictionaryEntry& entry);
+    // Deletes every tb_k row whose name_pr equals `name` (rows with an empty name_pr never match).
+    DbStatus deleteByName(const QString& name);
+
+    // tb_kf codes in the order they were added (qry_kf).
+    DbResult<QVector<double>> codes();
+    DbResult<qint64> addCode(double kf);
+
+    // tb_type abbreviations (qry_type).
+    DbResult<QStringList> types();
+    DbResult<qint64> addType(const QString& type);
+
+private:
+    Database& m_db;
+};

@@ -1,0 +1,234 @@
+#include "JournalStore.h"
+
+#include "Database.h"
+#include "Schema.h"
+#include "Sql.h"
+
+#include <QSqlError>
+
+namespace {
+
+QString select(const char* table) {
+    return QStringLiteral("SELECT %1 FROM %2").arg(Schema::columnList(table), QLatin1String(table));
+}
+
+template <typename Row, typename Read> DbResult<QVector<Row>> readAll(DbResult<QSqlQuery> q, Read read) {
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    QVector<Row> rows;
+    while (q->next()) {
+        rows << read(*q);
+    }
+    return rows;
+}
+
+DbResult<qint64> maxOf(Database& db, const QString& sql, const QString& zn) {
+    auto q = Sql::run(db.connection(), sql, {{":zn", zn}});
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    return q->next() ? q->value(0).toLongLong() : 0; // MAX of no rows is NULL, read as 0
+}
+
+DbStatus runIn(QSqlDatabase& db, const QString& sql, std::initializer_list<Sql::Binding> values) {
+    auto q = Sql::run(db, sql, values);
+    return q ? DbStatus() : DbStatus::failure(q.error());
+}
+
+} // namespace
+
+ZReportRow JournalStore::zReportFromRecord(const QSqlQuery& q) {
+    ZReportRow r;
+    r.id = q.value(QStringLiteral("id_zn")).toLongLong();
+    r.zn = q.value(QStringLiteral("zn")).toString();
+    r.z = q.value(QStringLiteral("z")).toLongLong();
+    r.dataZ = Sql::toDateTime(q.value(QStringLiteral("data_z")));
+    r.nChk = Sql::optInteger(q.value(QStringLiteral("NChk")));
+    r.nRet = Sql::optInteger(q.value(QStringLiteral("NRet")));
+    for (int i = 0; i < 5; ++i) {
+        r.sTax[i] = q.value(QStringLiteral("STax%1").arg(i)).toString();
+        r.sRet[i] = q.value(QStringLiteral("SRet%1").arg(i)).toString();
+    }
+    return r;
+}
+
+ReceiptRow JournalStore::receiptFromRecord(const QSqlQuery& q) {
+    ReceiptRow r;
+    r.id = q.value(QStringLiteral("id_ch")).toLongLong();
+    r.diChek = q.value(QStringLiteral("di_chek")).toLongLong();
+    r.typeCh = q.value(QStringLiteral("type_ch")).toString();
+    r.dataCh = Sql::toDateTime(q.value(QStringLiteral("data_ch")));
+    r.z = q.value(QStringLiteral("z")).toLongLong();
+    r.sumCh = q.value(QStringLiteral("sum_ch")).toString();
+    r.sumCh2 = q.value(QStringLiteral("sum_ch2")).toString();
+    r.sumCh3 = q.value(QStringLiteral("sum_ch3")).toString();
+    r.sumCh4 = q.value(QStringLiteral("sum_ch4")).toString();
+    r.sumCh5 = q.value(QStringLiteral("sum_ch5")).toString();
+    r.zn = q.value(QStringLiteral("zn")).toString();
+    return r;
+}
+
+LineRow JournalStore::lineFromRecord(const QSqlQuery& q) {
+    LineRow r;
+    r.pr = q.value(QStringLiteral("pr")).toLongLong();
+    r.diPr = Sql::optNumber(q.value(QStringLiteral("di_pr")));
+    r.diChek = q.value(QStringLiteral("di_chek")).toLongLong();
+    r.dataPr = Sql::toDateTime(q.value(QStringLiteral("data_pr")));
+    r.codePr = q.value(QStringLiteral("code_pr")).toString();
+    r.namePr = q.value(QStringLiteral("name_pr")).toString();
+    r.qtyPr = Sql::optNumber(q.value(QStringLiteral("qty_pr")));
+    r.pricePr = Sql::optNumber(q.value(QStringLiteral("price_pr")));
+    r.sumPr = Sql::optNumber(q.value(QStringLiteral("sum_pr")));
+    r.taxPr = q.value(QStringLiteral("tax_pr")).toString();
+    r.zn = q.value(QStringLiteral("zn")).toString();
+    r.dep = q.value(QStringLiteral("dep")).toString();
+    return r;
+}
+
+DbResult<qint64> JournalStore::lastZ(const QString& zn) {
+    return maxOf(m_db, QStringLiteral("SELECT MAX(z) FROM tb_z WHERE zn = :zn"), zn);
+}
+
+DbResult<qint64> JournalStore::insertZReport(const ZReportRow& r) {
+    return Sql::insert(m_db.connection(),
+                       QStringLiteral("INSERT INTO tb_z (zn, z, data_z, NChk, NRet, STax0, STax1, STax2, STax3, STax4, "
+                                      "SRet0, SRet1, SRet2, SRet3, SRet4) VALUES (:zn, :z, :data_z, :nchk, :nret, "
+                                      ":t0, :t1, :t2, :t3, :t4, :r0, :r1, :r2, :r3, :r4)"),
+                       "id_zn",
+                       {{":zn", Sql::text(r.zn, "tb_z", "zn")},
+                        {":z", r.z},
+                        {":data_z", Sql::dateTime(r.dataZ)},
+                        {":nchk", Sql::integer(r.nChk)},
+                        {":nret", Sql::integer(r.nRet)},
+                        {":t0", Sql::text(r.sTax[0], "tb_z", "STax0")},
+                        {":t1", Sql::text(r.sTax[1], "tb_z", "STax1")},
+                        {":t2", Sql::text(r.sTax[2], "tb_z", "STax2")},
+                        {":t3", Sql::text(r.sTax[3], "tb_z", "STax3")},
+                        {":t4", Sql::text(r.sTax[4], "tb_z", "STax4")},
+                        {":r0", Sql::text(r.sRet[0], "tb_z", "SRet0")},
+                        {":r1", Sql::text(r.sRet[1], "tb_z", "SRet1")},
+                        {":r2", Sql::text(r.sRet[2], "tb_z", "SRet2")},
+                        {":r3", Sql::text(r.sRet[3], "tb_z", "SRet3")},
+                        {":r4", Sql::text(r.sRet[4], "tb_z", "SRet4")}});
+}
+
+DbResult<QSqlQuery> JournalStore::zReportsQuery(const QString& zn) {
+    return Sql::run(m_db.connection(), select("tb_z") + QStringLiteral(" WHERE zn = :zn ORDER BY z ASC, id_zn ASC"),
+                    {{":zn", zn}});
+}
+
+DbResult<QVector<ZReportRow>> JournalStore::zReports(const QString& zn) {
+    return readAll<ZReportRow>(zReportsQuery(zn), &JournalStore::zReportFromRecord);
+}
+
+DbResult<qint64> JournalStore::highestDiChek(const QString& zn) {
+    return maxOf(m_db, QStringLiteral("SELECT MAX(di_chek) FROM tb_ch WHERE zn = :zn"), zn);
+}
+
+DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
+    const ReceiptRow& r = doc.receipt;
+    // The statements outlive the transaction: on PostgreSQL a prepared statement freed inside an aborted
+    // transaction is refused.
+    QSqlQuery head(m_db.connection());
+    QSqlQuery line(m_db.connection());
+    return m_db.transaction([&](QSqlDatabase&) -> DbStatus {
+        if (!head.prepare(QStringLiteral("INSERT INTO tb_ch (di_chek, type_ch, data_ch, z, sum_ch, sum_ch2, sum_ch3, "
+                                         "sum_ch4, sum_ch5, zn) VALUES (:di_chek, :type_ch, :data_ch, :z, :s1, :s2, "
+                                         ":s3, :s4, :s5, :zn)"))) {
+            return DbStatus::failure(head.lastError().text());
+        }
+        head.bindValue(QStringLiteral(":di_chek"), r.diChek);
+        head.bindValue(QStringLiteral(":type_ch"), Sql::text(r.typeCh, "tb_ch", "type_ch"));
+        head.bindValue(QStringLiteral(":data_ch"), Sql::dateTime(r.dataCh));
+        head.bindValue(QStringLiteral(":z"), r.z);
+        head.bindValue(QStringLiteral(":s1"), Sql::text(r.sumCh, "tb_ch", "sum_ch"));
+        head.bindValue(QStringLiteral(":s2"), Sql::text(r.sumCh2, "tb_ch", "sum_ch2"));
+        head.bindValue(QStringLiteral(":s3"), Sql::text(r.sumCh3, "tb_ch", "sum_ch3"));
+        head.bindValue(QStringLiteral(":s4"), Sql::text(r.sumCh4, "tb_ch", "sum_ch4"));
+        head.bindValue(QStringLiteral(":s5"), Sql::text(r.sumCh5, "tb_ch", "sum_ch5"));
+        head.bindValue(QStringLiteral(":zn"), Sql::text(r.zn, "tb_ch", "zn"));
+        if (!head.exec()) {
+            return DbStatus::failure(head.lastError().text());
+        }
+        if (doc.lines.isEmpty()) {
+            return {};
+        }
+        if (!line.prepare(QStringLiteral("INSERT INTO tb_pr (di_pr, di_chek, data_pr, code_pr, name_pr, qty_pr, "
+                                         "price_pr, sum_pr, tax_pr, zn, dep) VALUES (:di_pr, :di_chek, :data_pr, "
+                                         ":code_pr, :name_pr, :qty_pr, :price_pr, :sum_pr, :tax_pr, :zn, :dep)"))) {
+            return DbStatus::failure(line.lastError().text());
+        }
+        for (const LineRow& l : doc.lines) {
+            line.bindValue(QStringLiteral(":di_pr"), Sql::number(l.diPr));
+            line.bindValue(QStringLiteral(":di_chek"), r.diChek);
+            line.bindValue(QStringLiteral(":data_pr"), Sql::dateTime(l.dataPr));
+            line.bindValue(QStringLiteral(":code_pr"), Sql::text(l.codePr, "tb_pr", "code_pr"));
+            line.bindValue(QStringLiteral(":name_pr"), Sql::text(l.namePr, "tb_pr", "name_pr"));
+            line.bindValue(QStringLiteral(":qty_pr"), Sql::number(l.qtyPr));
+            line.bindValue(QStringLiteral(":price_pr"), Sql::number(l.pricePr));
+            line.bindValue(QStringLiteral(":sum_pr"), Sql::number(l.sumPr));
+            line.bindValue(QStringLiteral(":tax_pr"), Sql::text(l.taxPr, "tb_pr", "tax_pr"));
+            line.bindValue(QStringLiteral(":zn"), Sql::text(r.zn, "tb_pr", "zn"));
+            line.bindValue(QStringLiteral(":dep"), Sql::text(l.dep, "tb_pr", "dep"));
+            if (!line.exec()) {
+                return DbStatus::failure(line.lastError().text());
+            }
+        }
+        return {};
+    });
+}
+
+DbResult<QSqlQuery> JournalStore::receiptsQuery(const QString& zn, qint64 z) {
+    return Sql::run(m_db.connection(),
+                    select("tb_ch") + QStringLiteral(" WHERE z = :z AND zn = :zn ORDER BY di_chek ASC, id_ch ASC"),
+                    {{":z", z}, {":zn", zn}});
+}
+
+DbResult<QVector<ReceiptRow>> JournalStore::receipts(const QString& zn, qint64 z) {
+    return readAll<ReceiptRow>(receiptsQuery(zn, z), &JournalStore::receiptFromRecord);
+}
+
+DbResult<QSqlQuery> JournalStore::linesQuery(const QString& zn, qint64 diChek) {
+    return Sql::run(m_db.connection(),
+                    select("tb_pr") + QStringLiteral(" WHERE di_chek = :di_chek AND zn = :zn ORDER BY pr ASC"),
+                    {{":di_chek", diChek}, {":zn", zn}});
+}
+
+DbResult<QVector<LineRow>> JournalStore::lines(const QString& zn, qint64 diChek) {
+    return readAll<LineRow>(linesQuery(zn, diChek), &JournalStore::lineFromRecord);
+}
+
+DbStatus JournalStore::zeroLines(const QString& zn, qint64 diChek) {
+    auto q = Sql::run(m_db.connection(),
+                      QStringLiteral("UPDATE tb_pr SET qty_pr = 0, sum_pr = 0 WHERE zn = :zn AND di_chek = :di_chek"),
+                      {{":zn", zn}, {":di_chek", diChek}});
+    return q ? DbStatus() : DbStatus::failure(q.error());
+}
+
+DbStatus JournalStore::deleteReceipt(const QString& zn, qint64 diChek) {
+    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+        const QVariant z = zn;
+        DbStatus st = runIn(db, QStringLiteral("DELETE FROM tb_ch WHERE di_chek = :di_chek AND zn = :zn"),
+                            {{":di_chek", diChek}, {":zn", z}});
+        if (!st) {
+            return st;
+        }
+        return runIn(db, QStringLiteral("DELETE FROM tb_pr WHERE di_chek = :di_chek AND zn = :zn"),
+                     {{":di_chek", diChek}, {":zn", z}});
+    });
+}
+
+DbStatus JournalStore::deleteJournal(const QString& zn) {
+    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+        const QVariant z = zn;
+        for (const char* table : {"tb_pr", "tb_ch", "tb_z"}) {
+            const DbStatus st =
+                runIn(db, QStringLiteral("DELETE FROM %1 WHERE zn = :zn").arg(QLatin1String(table)), {{":zn", z}});
+            if (!st) {
+                return st;
+            }
+        }
+        return {};
+    });
+}

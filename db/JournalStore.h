@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DbResult.h"
+#include "Records.h"
+
+#include <QSqlQuery>
+#include <QVector>
+
+class Database;
+
+// The journal of the registers: Z reports (tb_z), documents (tb_ch) and their lines (tb_pr).
+// Works on the calling thread's connection of `db`; the worker thread of a journal read gets its own.
+class JournalStore {
+public:
+    explicit JournalStore(Database& db) : m_db(db) {}
+
+    // Z reports
+    // The highest stored Z-report number of a register; 0 when it has none.
+    DbResult<qint64> lastZ(const QString& zn);
+    DbResult<qint64> insertZReport(const ZReportRow& row);
+    DbResult<QVector<ZReportRow>> zReports(const QString& zn);
+    // The same rows as a live query, ascending by z (qry_z).
+    DbResult<QSqlQuery> zReportsQuery(const QString& zn);
+
+    // Documents
+    // The highest stored document number of a register; 0 when it has none.
+    DbResult<qint64> highestDiChek(const QString& zn);
+    // The receipt row and all its lines in one transaction: an interruption leaves the whole document or nothing.
+    DbStatus insertDocument(const JournalDocument& document);
+    // Documents of one Z report, ascending by di_chek (qry_ch).
+    DbResult<QVector<ReceiptRow>> receipts(const QString& zn, qint64 z);
+    DbResult<QSqlQuery> receiptsQuery(const QString& zn, qint64 z);
+    // Lines of one document in the order they were read (qry_pr).
+    DbResult<QVector<LineRow>> lines(const QString& zn, qint64 diChek);
+    DbResult<QSqlQuery> linesQuery(const QString& zn, qint64 diChek);
+    // A cancelled receipt keeps its lines with quantity 0 and sum 0.
+    DbStatus zeroLines(const QString& zn, qint64 diChek);
+
+    // Deletion
+    // One document and its lines of this register only.
+    DbStatus deleteReceipt(const QString& zn, qint64 diChek);
+    // Every line, document and Z report of the register; its tb_zn row stays.
+    DbStatus deleteJournal(const QString& zn);
+
+    static ZReportRow zReportFromRecord(const QSqlQuery& q);
+    static ReceiptRow receiptFromRecord(const QSqlQuery& q);
+    static LineRow lineFromRecord(const QSqlQuery& q);
+
+private:
+    Database& m_db;
+};

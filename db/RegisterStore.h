@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DbResult.h"
+#include "Records.h"
+
+#include <QSqlQuery>
+#include <QVector>
+
+#include <optional>
+
+class Database;
+
+// tb_zn: the registers with their connection settings and receipt header.
+// Works on the calling thread's connection of `db`.
+class RegisterStore {
+public:
+    explicit RegisterStore(Database& db) : m_db(db) {}
+
+    // Every register in the order they were added (the order of the register grid and selector).
+    DbResult<QVector<RegisterRow>> all();
+    // The first register with this factory number.
+    DbResult<std::optional<RegisterRow>> findByZn(const QString& zn);
+    DbResult<std::optional<RegisterRow>> findById(qint64 id);
+    // Adds a register; returns its id_zn.
+    DbResult<qint64> add(const RegisterRow& row);
+    // Writes zn, ip, pass and inf of the row with row.id.
+    DbStatus update(const RegisterRow& row);
+    // The receipt header read from the register.
+    DbStatus setInf(qint64 id, const QString& inf);
+    DbStatus remove(qint64 id);
+
+    static RegisterRow fromRecord(const QSqlQuery& q);
+
+private:
+    Database& m_db;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DbResult.h"
+#include "Records.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVector>
+
+#include <optional>
+
+class Database;
+
+// Bounds of the sales view; every bound left empty is not applied.
+struct SalesFilter {
+    QDateTime from;              // data_pr >= from
+    QDateTime to;                // data_pr <= to
+    std::optional<QString> tax;  // tax_pr equal to this text
+    std::optional<double> codeA; // di_pr between the two codes, whichever is smaller;
+    std::optional<double> codeB; // applied only when both are given
+};
+
+// Sales lines of a register: tb_pr rows with an article code (qry_rep).
+class SalesStore {
+public:
+    // `purpose`: the connection of the calling thread to read through (Database::connection).
+    explicit SalesStore(Database& db, QString purpose = QString()) : m_db(db), m_purpose(std::move(purpose)) {}
+
+    // A live query for a view, in the order the lines were read.
+    DbResult<QSqlQuery> salesQuery(const QString& zn, const SalesFilter& filter = {});
+    DbResult<QVector<LineRow>> sales(const QString& zn, const SalesFilter& filter = {});
+
+private:
+    Database& m_db;
+    QString m_purpose;
+};
