@@ -135,7 +135,9 @@ TEST(Shell, UnusableWorkingFolderIsReportedNotFatal) {
     f.app = std::make_unique<Application>(o);
     f.app->start();
     EXPECT_NE(f.app->mainWindow(), nullptr);
-    ASSERT_EQ(f.boxes.size(), 1);
+    // The folder problem comes first; the database that cannot be made there is reported once after it.
+    ASSERT_EQ(f.boxes.size(), 2);
     EXPECT_TRUE(f.boxes[0].text.contains("plainfile")) << f.boxes[0].text.toStdString();
+    EXPECT_EQ(f.boxes[1].text, "Ошибка Базы данных (MS Access)");
     QDir::setCurrent(f.dir.path());
 }

@@ -9,11 +9,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 // A fresh, empty database of the given engine for one test: an SQLite file in a temp folder, or a new
 // database on the throwaway PostgreSQL server named by RAVIK_TEST_PG ("host port user database").
 class TestDatabase {
@@ -24,7 +19,7 @@ public:
 
     Database& db() { return *m_db; }
     const DatabaseConfig& config() const { return m_config; }
-    const QString& folder() const { return m_dir.path(); }
+    QString folder() const { return m_dir.path(); }
     // Runs SQL text written by the test itself (triggers, checks); false on error.
     bool exec(const QString& sql);
 
