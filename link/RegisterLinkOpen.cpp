@@ -6,6 +6,7 @@
 #include "common/Win1251.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 
 using TextFunctions::GetField;
 using TextFunctions::HexDump;
@@ -135,7 +136,10 @@ void RegisterLink::probeSerial(const LinkRow& row) {
 bool RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
     m_ctx.logLine(QStringLiteral("LAN"));
     const QString address = settings.parameter.trimmed();
-    if (QHostAddress(address).isNull()) {
+    // Dotted quads only: the shortened forms a resolver would accept ("192.168.1") are typing errors here.
+    static const QRegularExpression dottedQuad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    const bool ipv6 = address.contains(QLatin1Char(':'));
+    if (QHostAddress(address).isNull() || (!ipv6 && !dottedQuad.match(address).hasMatch())) {
         reportLanFailure(row, QStringLiteral("Неверный IP-адрес РРО: «%1»").arg(settings.parameter));
         return false;
     }
