@@ -1,7 +1,6 @@
 #include "link/ErrorRule.h"
 #include "link/BasicContext.h"
 #include "link/TextFunctions.h"
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "link/FrameCodec.h"
 #include "link/BasicContext.h"
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "link/TextFunctions.h"
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "link/BasicContext.h"
 #include "link/Transport.h"
-#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QList>
