@@ -6,10 +6,12 @@
 #include "JournalTab.h"
 #include "MainMenu.h"
 #include "MessageBox.h"
+#include "OperationRunner.h"
 #include "RegisterTab.h"
 #include "SalesTab.h"
 #include "Settings.h"
 #include "StyleManager.h"
+#include "WindowContext.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -35,7 +37,6 @@
 namespace {
 const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v2.0 (2025) ");
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
-const QString kBrandStyle = QStringLiteral("QLabel#Label3 { color: #008000; font-weight: bold; font-size: 15pt; }");
 } // namespace
 
 Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_workingFolder(std::move(workingFolder)) {
@@ -53,6 +54,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     setAutoFillBackground(true);
 
     m_menu = new MainMenu(this);
+    m_context = new WindowContext(*this);
+    m_runner = new OperationRunner(*m_context, this);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralPanel"));
@@ -100,14 +103,10 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     move(100, 40);
 
-    connect(m_menu->showJournal, &QAction::toggled, this,
-            [this](bool on) { setTabShown(m_journalTab, QStringLiteral("Чтение КЛЭФ"), 1, on); });
-    connect(m_menu->showSales, &QAction::toggled, this,
-            [this](bool on) { setTabShown(m_salesTab, QStringLiteral("Отчёт Продаж"), 2, on); });
-    connect(m_menu->showRegisters, &QAction::toggled, this,
-            [this](bool on) { setTabShown(m_registerTab, QStringLiteral("Регистрация PPO"), 3, on); });
-    connect(m_menu->showDictionary, &QAction::toggled, this,
-            [this](bool on) { setTabShown(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"), 4, on); });
+    connect(m_menu->showJournal, &QAction::toggled, this, [this](bool on) { setTabShown(m_journalTab, on); });
+    connect(m_menu->showSales, &QAction::toggled, this, [this](bool on) { setTabShown(m_salesTab, on); });
+    connect(m_menu->showRegisters, &QAction::toggled, this, [this](bool on) { setTabShown(m_registerTab, on); });
+    connect(m_menu->showDictionary, &QAction::toggled, this, [this](bool on) { setTabShown(m_dictionaryTab, on); });
     connect(m_menu->saveSettings, &QAction::triggered, this, &Form1::saveSettings);
     connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
     connect(m_menu->restart, &QAction::triggered, this, &Form1::restart);
@@ -130,7 +129,7 @@ void Form1::buildTopPanel(QWidget* top) {
     m_label3 = new QLabel(QStringLiteral("Korvalt"), top);
     m_label3->setObjectName(QStringLiteral("Label3"));
     // The brand label keeps its own colour under every style: the colour carries the connection state.
-    m_label3->setStyleSheet(kBrandStyle);
+    m_label3->setStyleSheet(WindowContext::brandStyleSheet(BrandColor::Initial));
     m_label3->setMinimumWidth(220);
     grid->addWidget(m_label3, 1, 0);
 
@@ -207,7 +206,7 @@ void Form1::chooseStyle(const QString& caption) {
     }
 }
 
-void Form1::setTabShown(QWidget* tab, const QString&, int, bool shown) {
+void Form1::setTabShown(QWidget* tab, bool shown) {
     m_pages->setTabVisible(m_pages->indexOf(tab), shown);
 }
 

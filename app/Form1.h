@@ -8,6 +8,8 @@ class ArticleTab;
 class DictionaryTab;
 class JournalTab;
 class MainMenu;
+class OperationRunner;
+class WindowContext;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +56,13 @@ public:
     QTextEdit* richEdit1() const { return m_richEdit1; } // link trace
     QPlainTextEdit* memo2() const { return m_memo2; }    // journal trace
 
+    // Register operations: their window-side context and the runner that keeps them off the window thread.
+    WindowContext* context() const { return m_context; }
+    OperationRunner* runner() const { return m_runner; }
+
+    // The style command of the "Стиль" submenu: the caption without "&" is stored and applied.
+    void chooseStyle(const QString& caption);
+
     // Writes one PNG per visible tab (tab1.png ...); false when a file cannot be written.
     bool writeScreenshots(const QString& folder);
 
@@ -67,8 +76,7 @@ protected:
 private:
     void buildTopPanel(QWidget* parent);
     void buildStyleMenu();
-    void chooseStyle(const QString& caption);
-    void setTabShown(QWidget* tab, const QString& caption, int designIndex, bool shown);
+    void setTabShown(QWidget* tab, bool shown);
     void saveSettings();
     void setFullScreen(bool on);
     void restart();
@@ -76,6 +84,8 @@ private:
     QString m_workingFolder;
     LinkState m_linkState;
     MainMenu* m_menu = nullptr;
+    WindowContext* m_context = nullptr;
+    OperationRunner* m_runner = nullptr;
     QLabel* m_label3 = nullptr;
     QLineEdit* m_dbEdit1 = nullptr;
     QLineEdit* m_dbEdit2 = nullptr;

@@ -5,6 +5,15 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+// The themes live in a static library: its resources must be registered by hand (outside any namespace).
+static void registerThemes() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(themes);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace {
 
 struct Theme {
@@ -42,6 +51,7 @@ QString platformStyle(const QString& name) {
 } // namespace
 
 QStringList StyleManager::available() {
+    registerThemes();
     QStringList names = QStyleFactory::keys();
     for (const Theme& t : kThemes) {
         names << QLatin1String(t.name);
@@ -58,6 +68,7 @@ bool StyleManager::apply(const QString& name) {
     if (!app) {
         return false;
     }
+    registerThemes();
     if (const Theme* theme = findTheme(name)) {
         QFile file(QLatin1String(theme->resource));
         if (!file.open(QIODevice::ReadOnly)) {

@@ -20,6 +20,13 @@ int main(int argc, char** argv) {
     Application app(*options);
     app.start();
 
+    if (qEnvironmentVariableIsSet("RAVIK_STARTUP_PROBE")) {
+        // For the start-up benchmark: the window is shown once the event loop runs.
+        QTimer::singleShot(0, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+        });
+    }
     if (!options->screenshotFolder.isEmpty()) {
         // Let the window lay itself out and paint before it is photographed.
         QTimer::singleShot(300, [&] {

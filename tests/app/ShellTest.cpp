@@ -1,0 +1,141 @@
+#include "AppTestSupport.h"
+
+#include "app/Form1.h"
+#include "app/FullScreenScaling.h"
+#include "app/MainMenu.h"
+#include "app/StyleManager.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+QStringList visibleTabs(Form1* w) {
+    QStringList names;
+    for (int i = 0; i < w->pages()->count(); ++i) {
+        if (w->pages()->isTabVisible(i)) {
+            names << w->pages()->tabText(i);
+        }
+    }
+    return names;
+}
+const QStringList kAllTabs = {QStringLiteral("Кодировка РРО"), QStringLiteral("Чтение КЛЭФ"),
+                              QStringLiteral("Отчёт Продаж"), QStringLiteral("Регистрация PPO"),
+                              QStringLiteral("Таблица УКТ ВЭД")};
+} // namespace
+
+TEST(Shell, NoSettingsFileShowsEverythingAndSavingWritesTheFourKeys) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    EXPECT_EQ(w->windowTitle(), "Korvalt Ravik_PRO v2.0 (2025) ");
+    EXPECT_EQ(visibleTabs(w), kAllTabs);
+    EXPECT_EQ(StyleManager::current(), "Windows");
+    EXPECT_EQ(w->brandLabel()->text(), "Korvalt");
+    EXPECT_TRUE(f.boxes.isEmpty());
+
+    w->mainMenu()->saveSettings->trigger();
+    const QByteArray ini = f.readFile("XM.lic");
+    for (const char* key : {"ReadKLEF=1", "Report=1", "RegRRO=1", "TablYKT=1"}) {
+        EXPECT_TRUE(ini.contains(key)) << key << "\n" << ini.constData();
+    }
+    EXPECT_TRUE(ini.startsWith("[Seting]"));
+}
+
+TEST(Shell, TabKeysHideTabsAndTheirItemsShowThemAgain) {
+    AppFixture f;
+    f.writeFile("XM.lic", "[Seting]\r\nReadKLEF=0\r\nTablYKT=false\r\n");
+    Form1* w = f.start().mainWindow();
+    EXPECT_FALSE(w->mainMenu()->showJournal->isChecked());
+    EXPECT_EQ(visibleTabs(w), (QStringList{kAllTabs[0], kAllTabs[2], kAllTabs[3]}));
+    w->mainMenu()->showJournal->trigger();
+    EXPECT_TRUE(w->mainMenu()->showJournal->isChecked());
+    EXPECT_EQ(visibleTabs(w), (QStringList{kAllTabs[0], kAllTabs[1], kAllTabs[2], kAllTabs[3]}));
+    w->mainMenu()->showSales->trigger();
+    EXPECT_FALSE(visibleTabs(w).contains(kAllTabs[2]));
+}
+
+TEST(Shell, ChosenStyleIsStoredWithoutAccelerantAndSurvivesARestart) {
+    AppFixture f;
+    f.writeFile("XM.lic", "[Other]\r\nKeep=me\r\n");
+    Form1* w = f.start().mainWindow();
+    w->chooseStyle(QStringLiteral("&Fus&ion"));
+    EXPECT_EQ(StyleManager::current(), "Fusion");
+    EXPECT_TRUE(f.readFile("XM.lic").contains("SetStyle=Fusion"));
+    EXPECT_TRUE(f.readFile("XM.lic").startsWith("[Other]\r\nKeep=me\r\n"));
+
+    // Our own themes are offered beside the platform's styles and are stored the same way.
+    const QStringList styles = StyleManager::available();
+    EXPECT_TRUE(styles.contains("Windows"));
+    EXPECT_TRUE(styles.contains("Emerald"));
+    w->chooseStyle(QStringLiteral("Emer&ald"));
+    EXPECT_TRUE(f.readFile("XM.lic").contains("SetStyle=Emerald"));
+
+    StyleManager::apply("Windows");
+    Form1* again = f.start().mainWindow();
+    EXPECT_EQ(StyleManager::current(), "Emerald");
+    int checked = 0;
+    for (QAction* a : again->mainMenu()->styleMenu->actions()) {
+        if (a->isChecked()) {
+            ++checked;
+            EXPECT_EQ(a->text(), "Emerald");
+        }
+    }
+    EXPECT_EQ(checked, 1);
+    StyleManager::apply("Windows");
+}
+
+TEST(Shell, UnknownStoredStyleKeepsTheCurrentOneAndSaysSo) {
+    AppFixture f;
+    StyleManager::apply("Fusion");
+    f.writeFile("XM.lic", "[Seting]\r\nSetStyle=NoSuchStyle\r\n");
+    f.start();
+    EXPECT_EQ(StyleManager::current(), "Fusion");
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].text.contains("NoSuchStyle"));
+    StyleManager::apply("Windows");
+}
+
+TEST(Shell, CorruptSettingsFileGivesDefaults) {
+    AppFixture f;
+    QByteArray junk(3000, '\0');
+    for (int i = 0; i < junk.size(); ++i) {
+        junk[i] = char((i * 97 + 13) % 256);
+    }
+    f.writeFile("XM.lic", junk);
+    Form1* w = f.start().mainWindow();
+    EXPECT_EQ(visibleTabs(w), kAllTabs);
+    EXPECT_EQ(StyleManager::current(), "Windows");
+}
+
+TEST(Shell, FullScreenScalePercent) {
+    struct Case {
+        int width;
+        int percent;
+    };
+    for (const Case c :
+         {Case{800, 100}, Case{1024, 100}, Case{1280, 125}, Case{1536, 150}, Case{1920, 188}, Case{2048, 200}}) {
+        EXPECT_EQ(fullScreenScalePercent(c.width), c.percent) << c.width;
+    }
+    // Exact halves round to the even percent: 1152 is 12.5 %, 1408 is 37.5 %.
+    EXPECT_EQ(fullScreenScalePercent(1152), 112);
+    EXPECT_EQ(fullScreenScalePercent(1408), 138);
+}
+
+TEST(Shell, UnusableWorkingFolderIsReportedNotFatal) {
+    AppFixture f;
+    f.writeFile("plainfile", "x"); // a folder cannot be made below a file, not even by root
+    const QString bad = f.dir.filePath("plainfile/work");
+    Application::Options o;
+    o.workingFolder = bad;
+    f.app = std::make_unique<Application>(o);
+    f.app->start();
+    EXPECT_NE(f.app->mainWindow(), nullptr);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].text.contains("plainfile")) << f.boxes[0].text.toStdString();
+    QDir::setCurrent(f.dir.path());
+}
