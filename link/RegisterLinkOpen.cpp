@@ -51,21 +51,20 @@ bool RegisterLink::open(const LinkRow& row) {
     return m_lan ? openLan(row, settings) : openSerial(row, settings);
 }
 
-// Bad settings are caught before anything is opened; a failed port is reported in the row's style.
+// Bad settings are caught before anything is opened and named in the message; a port that fails to open
+// is reported in the row's style.
 void RegisterLink::reportSerialFailure(const LinkRow& row, const QString& problem) {
-    if (row.serialFailure == SerialFailureStyle::A || problem.size() > 0) {
-        QString text = QStringLiteral("Ошибка подключения ");
-        if (!problem.isEmpty()) {
-            text += kBreak + problem;
-        }
-        m_ctx.notify(kKorvalt, text);
-        if (row.serialFailure == SerialFailureStyle::A) {
-            resetBrand();
-        }
-        return;
+    if (!problem.isEmpty()) {
+        m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения ") + kBreak + problem);
+    } else if (row.serialFailure == SerialFailureStyle::A) {
+        m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения "));
+    } else {
+        m_ctx.notify(kKorvalt, QStringLiteral("Winsock error #%1").arg(m_transport->errorCode()) + kBreak +
+                                   m_transport->errorText());
     }
-    m_ctx.notify(kKorvalt, QStringLiteral("Winsock error #%1").arg(m_transport ? m_transport->errorCode() : 0) +
-                               kBreak + (m_transport ? m_transport->errorText() : QString()));
+    if (row.serialFailure == SerialFailureStyle::A) {
+        resetBrand();
+    }
 }
 
 void RegisterLink::reportLanFailure(const LinkRow& row, const QString& problem) {
