@@ -219,3 +219,45 @@ TEST_F(LanExchange, AnswerAfterTheReconnectIsReturned) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BadAnswers, NeverCrashAndAlwaysEndInAMarker) {
+    const QByteArray answers[] = {
+        QByteArray(),
+        QByteArray("\x03"),
+        QByteArray("\x04"),
+        QByteArray("\t"),
+        QByteArray("\x01\x02garbage"),
+        QByteArray("\x01"
+                   "0030 00?"), // truncated frame
+        QByteArray(300, '\xFF'),
+        QByteArray("\xFF\xFE\x80\x99\t\x04\x03", 7),
+        QByteArray(3000, '\t'),
+        QByteArray("F\t\t\x04\x03"),
+        QByteArray("}-\x05\t\x03"),
+    };
+    for (int variant : {0, 1, 2}) {
+        for (bool lan : {true, false}) {
+            for (const QByteArray& answer : answers) {
+                SCOPED_TRACE(testing::Message() << variant << lan << " " << answer.left(16).toHex().toStdString());
+                ScriptedContext ctx(lan ? LinkSettings{"LAN", "127.0.0.1"} : LinkSettings{"COM3", "9600"});
+                ctx.linkState().protocolVariant = variant;
+                ctx.peer.respond = [&answer](const QByteArray& request) {
+                    return request == FrameCodec::SessionOpen() || request == FrameCodec::SessionClose() ? QByteArray()
+                                                                                                         : answer;
+                };
+                RegisterLink link(ctx, LinkOperation::ReadArticles);
+                ASSERT_TRUE(link.OpenLink());
+                const QString result = link.ExecuteCommand("107", "N\t");
+                if (result != NoAnswer()) {
+                    EXPECT_TRUE(lan ? result.startsWith('}') && result.endsWith(QChar(0x05)) : result.endsWith('}'));
+                }
+                EXPECT_LE(ctx.peer.opens, 2);
+                link.CloseLink();
+            }
+        }
+    }
+}
+
+} // namespace

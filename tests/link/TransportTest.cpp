@@ -22,6 +22,7 @@ struct PeerStep {
     int delayMs;
     QByteArray bytes;
     bool close = false;
+    bool afterRequest = false; // first wait for the PC's next request
 };
 
 class LoopbackPeer {
@@ -45,6 +46,9 @@ private:
         }
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
         for (const PeerStep& step : m_steps) {
+            if (step.afterRequest && socket->waitForReadyRead(3000)) {
+                socket->readAll();
+            }
             QThread::msleep(ulong(step.delayMs));
             if (step.close) {
                 socket->disconnectFromHost();
@@ -193,6 +197,52 @@ TEST(SerialTransport, MissingPortIsNotFound) {
     EXPECT_FALSE(t.isOpen());
     EXPECT_FALSE(t.send("x"));
     EXPECT_FALSE(t.receive(0x03, 50).terminated);
+}
+
+} // namespace
+
+#include "link/BasicContext.h"
+#include "link/RegisterLink.h"
+#include "link/TextFunctions.h"
+
+namespace {
+
+// A context whose LAN transport goes to the loopback peer's port.
+class PeerContext : public BasicContext {
+public:
+    PeerContext(quint16 port) : BasicContext(LinkSettings{"LAN", "127.0.0.1"}), m_port(port) {
+        setSleeper([](int) {});
+    }
+    std::unique_ptr<Transport> createTransport(bool) override { return std::make_unique<TcpTransport>(m_port); }
+
+private:
+    quint16 m_port;
+};
+
+TEST(TcpTransport, RegisterClosingMidAnswerEndsTheCommandWithoutHanging) {
+    LoopbackPeer peer({{0,
+                        QByteArray("\x09\x05\x11\x00\x01\x00"
+                                   "0\t",
+                                   8),
+                        false, true},
+                       {20,
+                        QByteArray("\x20\x05\x11\x00\x01\x00"
+                                   "0\tpart",
+                                   11),
+                        false, true},
+                       {20, {}, true}});
+    PeerContext ctx(peer.port());
+    ctx.linkState().protocolVariant = 1;
+    RegisterLink link(ctx, LinkOperation::WriteArticles);
+    ASSERT_TRUE(link.OpenLink());
+    QElapsedTimer timer;
+    timer.start();
+    // The answer's first field came; the rest never will.
+    const QString answer = link.ExecuteCommand("62", "");
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(answer, QString("}0\t") + QChar(0x05));
+    EXPECT_TRUE(ctx.messages().isEmpty());
+    link.CloseLink();
 }
 
 } // namespace
