@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "ArticleFileCommands.h"
 #include "ArticleTab.h"
 #include "DictionaryTab.h"
 #include "FullScreenScaling.h"
@@ -111,6 +112,16 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
     connect(m_menu->restart, &QAction::triggered, this, &Form1::restart);
     connect(m_menu->exit, &QAction::triggered, this, &QWidget::close);
+
+    m_articleFiles = new ArticleFileCommands(
+        m_articleTab, [this] { return m_label3->text(); }, this);
+    m_menu->openCsv->setEnabled(true);
+    m_menu->saveCsv->setEnabled(true);
+    connect(m_menu->openCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C1Click);
+    connect(m_menu->saveCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C2Click);
+    connect(m_articleFiles, &ArticleFileCommands::traceLine, m_richEdit1, &QTextEdit::append);
+    connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1, &QTextEdit::append);
+    connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
 }
 
 void Form1::buildTopPanel(QWidget* top) {

@@ -4,6 +4,7 @@
 
 #include "link/LinkState.h"
 
+class ArticleFileCommands;
 class ArticleTab;
 class DictionaryTab;
 class JournalTab;
@@ -45,6 +46,7 @@ public:
 
     QTabWidget* pages() const { return m_pages; }
     ArticleTab* articleTab() const { return m_articleTab; }
+    ArticleFileCommands* articleFiles() const { return m_articleFiles; } // C1Click, C2Click
     JournalTab* journalTab() const { return m_journalTab; }
     SalesTab* salesTab() const { return m_salesTab; }
     RegisterTab* registerTab() const { return m_registerTab; }
@@ -93,6 +95,7 @@ private:
     QComboBox* m_registerSelector = nullptr;
     QTabWidget* m_pages = nullptr;
     ArticleTab* m_articleTab = nullptr;
+    ArticleFileCommands* m_articleFiles = nullptr;
     JournalTab* m_journalTab = nullptr;
     SalesTab* m_salesTab = nullptr;
     RegisterTab* m_registerTab = nullptr;

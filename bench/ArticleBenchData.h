@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// The fifteen cells of a typical article for the article benchmarks, with the given code and name.
+inline QStringList benchArticle(qint64 code, const QString& name, int row) {
+    QStringList cells = {QString::number(code), QStringLiteral("1905900000"), name,
+                         QStringLiteral("%1.50").arg(row % 500)};
+    cells << QStringList{"1", "1", "1", "0.000", "1", "4820000000000", "0", "0", "0", "0", "1"};
+    return cells;
+}
+
+// The shared printout: the figure against its target.
+inline void benchReport(const char* what, qint64 ms, int target) {
+    std::printf("%-44s %6lld ms  (target < %d ms)%s\n", what, static_cast<long long>(ms), target,
+                ms < target ? "" : "  SLOW");
+}

@@ -1,0 +1,143 @@
+#include "app/ArticleFileCommands.h"
+#include "app/ArticleTab.h"
+#include "app/ArticleTableModel.h"
+#include "app/FileDialog.h"
+#include "app/Form1.h"
+#include "app/MainMenu.h"
+#include "app/MessageBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Shown {
+    QString caption;
+    QString text;
+};
+
+class ArticleTabFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        form = std::make_unique<Form1>(dir.path());
+        form->articleFiles()->setDocumentsFolder(dir.filePath("docs"));
+        MessageBox::setHandler([this](const QString& caption, const QString& text, MessageBox::Icon) {
+            shown.push_back({caption, text});
+        });
+        FileDialog::setHandler([this](const FileDialog::Request& r) {
+            requests.push_back(r);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        MessageBox::setHandler({});
+        FileDialog::setHandler({});
+    }
+    ArticleTableModel* model() { return form->articleTab()->model(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Form1> form;
+    std::vector<Shown> shown;
+    std::vector<FileDialog::Request> requests;
+    QString answer;
+};
+
+} // namespace
+
+TEST_F(ArticleTabFiles, SaveProposesTheRegisterFolderAndKeepsAChosenCsvName) {
+    form->brandLabel()->setText(QStringLiteral("КВ40001234"));
+    model()->setText(0, 1, QStringLiteral("1"));
+    model()->setText(2, 1, QStringLiteral("Сок \"Сад\";"));
+    answer = dir.filePath("x.csv");
+    ASSERT_TRUE(form->mainMenu()->saveCsv->isEnabled());
+    form->mainMenu()->saveCsv->trigger();
+
+    ASSERT_EQ(requests.size(), 1u);
+    const QString folder = dir.filePath("docs/КВ40001234");
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(requests[0].mode, FileDialog::Mode::Save);
+    EXPECT_EQ(requests[0].fileName, folder + "/КВ40001234_" + QDate::currentDate().toString("dd-MM-yy"));
+    EXPECT_EQ(requests[0].filters, (QStringList{"*.xlsx", "*.xls", "*.csv", "*.txt"}));
+    EXPECT_EQ(requests[0].selectedFilter, QStringLiteral("*.csv"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("x.csv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.csv.csv")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ravik"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Данные записаны"));
+
+    // Read back into a cleared grid.
+    form->articleTab()->ClearArticleGrid();
+    ASSERT_TRUE(form->mainMenu()->openCsv->isEnabled());
+    form->mainMenu()->openCsv->trigger();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].mode, FileDialog::Mode::Open);
+    EXPECT_EQ(requests[1].folder, folder);
+    EXPECT_EQ(requests[1].fileName, QStringLiteral("*.csv"));
+    EXPECT_EQ(model()->sheet().text(2, 1), QStringLiteral("Сок \"Сад\";"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Ravik"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Данные считаны"));
+}
+
+TEST_F(ArticleTabFiles, FailuresShowTheirMessageAndLeaveTheGrid) {
+    model()->setText(0, 1, QStringLiteral("1"));
+    QFile bad(dir.filePath("bad.csv"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("\x00\x01\x02\x03", 4));
+    bad.close();
+
+    answer = bad.fileName();
+    form->articleFiles()->C1Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Ошибка чтения файла"))) << shown[0].text.toStdString();
+    EXPECT_EQ(model()->sheet().text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(model()->sheet().rowCount(), 10000);
+
+    answer = dir.filePath("no/such/folder/x");
+    form->articleFiles()->C2Click();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Ошибка записи файла")));
+
+    answer.clear(); // cancelled: nothing happens
+    form->articleFiles()->C1Click();
+    form->articleFiles()->C2Click();
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(ArticleTabFiles, RegisterFolderNamesStayInsideTheDocumentsFolder) {
+    struct Case {
+        QString title;
+        QString folder;
+    };
+    const std::vector<Case> cases = {
+        {"", "PPO PLU"},
+        {" ", "PPO PLU"},
+        {"Korvalt", "Korvalt"},
+        {"Нет подключения", "Нет подключения"},
+        {"../../etc", ".._.._etc"},
+        {"..", "PPO PLU"},
+        {"a\\b:c", "a_b_c"},
+    };
+    for (const Case& c : cases) {
+        form->brandLabel()->setText(c.title);
+        EXPECT_EQ(form->articleFiles()->registerFileFolder(), dir.filePath("docs/") + c.folder)
+            << c.title.toStdString();
+    }
+    form->brandLabel()->setText(QString());
+    form->articleFiles()->C2Click();
+    EXPECT_TRUE(QDir(dir.filePath("docs/PPO PLU")).exists());
+}
+
+TEST_F(ArticleTabFiles, BackgroundClickEndsGridEditing) {
+    form->articleTab()->setEditingMode(true);
+    emit form->backgroundClicked();
+    EXPECT_FALSE(form->articleTab()->editingMode());
+}

@@ -1,0 +1,203 @@
+#include "articles/ArticleCsv.h"
+#include "common/Win1251.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ArticleCsvFile : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ArticleCsvFile, OneArticleGridSavesTenThousandCrLfLinesInWindows1251) {
+    ArticleSheet s;
+    const QStringList article = {"1", "", "Хлеб", "12.50", "1", "1", "1", "0.000", "1", "0", "0", "0", "0", "0", "1"};
+    for (int c = 0; c < 15; ++c) {
+        s.setText(c, 1, article[c]);
+    }
+    const ArticleCsv::Result r = ArticleCsv::saveGridCsv(s, path("codes"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.fileName, path("codes.csv"));
+
+    const QByteArray bytes = read("codes.csv");
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.takeLast(), QByteArray());
+    ASSERT_EQ(lines.size(), 10000);
+    for (const QByteArray& l : lines) {
+        ASSERT_TRUE(l.endsWith('\r'));
+    }
+    EXPECT_EQ(lines[0], Win1251::encode(ArticleSheet::titles().join(u';')) + '\r');
+    EXPECT_EQ(lines[1], Win1251::encode(article.join(u';')) + '\r');
+    EXPECT_EQ(std::count(lines.begin() + 2, lines.end(), QByteArray(14, ';') + '\r'), 9998);
+}
+
+TEST_F(ArticleCsvFile, QuotesAndSemicolonsRoundTrip) {
+    ArticleSheet s;
+    const QStringList names = {"Сок \"Сад\"", "a;b", "\"", ";", "  spaced  ", "\"\";;\""};
+    for (int i = 0; i < names.size(); ++i) {
+        s.setText(2, i + 1, names[i]);
+    }
+    ASSERT_TRUE(ArticleCsv::saveGridCsv(s, path("q.csv")).ok);
+    EXPECT_TRUE(read("q.csv").contains(Win1251::encode(QStringLiteral(";\"Сок \"\"Сад\"\"\";"))));
+
+    ArticleSheet back;
+    back.setChangeMark(2, 1, true);
+    ASSERT_TRUE(ArticleCsv::loadGridCsv(back, path("q.csv")).ok);
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(back.text(2, i + 1), names[i]);
+    }
+    EXPECT_FALSE(back.changeMark(2, 1));
+    EXPECT_EQ(back.rowCount(), 10000);
+    EXPECT_EQ(back.columnCount(), 15);
+}
+
+TEST(ArticleCsv, CsvIsAppendedOnlyWhenMissing) {
+    EXPECT_EQ(ArticleCsv::csvFileName("x"), QStringLiteral("x.csv"));
+    EXPECT_EQ(ArticleCsv::csvFileName("x.csv"), QStringLiteral("x.csv"));
+    EXPECT_EQ(ArticleCsv::csvFileName("X.CSV"), QStringLiteral("X.CSV"));
+    EXPECT_EQ(ArticleCsv::csvFileName("x.txt"), QStringLiteral("x.txt.csv"));
+}
+
+TEST(ArticleCsv, CellsWithLineBreaksStayOnOneLine) {
+    EXPECT_EQ(ArticleCsv::quoteCell("a\r\nb"), QStringLiteral("a  b"));
+    EXPECT_EQ(ArticleCsv::quoteCell("a b"), QStringLiteral("a b"));
+    EXPECT_EQ(ArticleCsv::quoteCell(""), QString());
+}
+
+TEST(ArticleCsv, SplitLineFields) {
+    struct Case {
+        QString line;
+        QStringList fields;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a;", {"a", ""}},
+        {";", {"", ""}},
+        {"\"a;b\";c", {"a;b", "c"}},
+        {"\"say \"\"hi\"\"\";x", {"say \"hi\"", "x"}},
+        {"\"open;end", {"open;end"}}, // no closing quote: the field runs to the line's end
+        {"\"ab\"cd;e", {"abcd", "e"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArticleCsv::splitLine(c.line), c.fields) << c.line.toStdString();
+    }
+}
+
+TEST_F(ArticleCsvFile, LoadReplacesRowsAndGrowsColumns) {
+    ArticleSheet s;
+    s.setText(5, 1, QStringLiteral("kept"));
+    s.setText(0, 2, QStringLiteral("kept"));
+    s.setChangeMark(0, 2, true);
+    QByteArray wide;
+    for (int k = 0; k < 20; ++k) {
+        wide += (k ? ";" : "") + QByteArray::number(k);
+    }
+    write("a.csv", Win1251::encode(QStringLiteral("Код;Имя\r\n1;Хлеб\r\n\r\n")) + wide + "\r\n");
+    const ArticleCsv::Result r = ArticleCsv::loadGridCsv(s, path("a.csv"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(s.rowCount(), 4);
+    EXPECT_EQ(s.columnCount(), 20);
+    EXPECT_EQ(s.text(1, 0), QStringLiteral("Имя"));      // the first line is the title row
+    EXPECT_EQ(s.text(2, 0), QStringLiteral("Название")); // past its fields: kept
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("Хлеб"));
+    EXPECT_EQ(s.text(5, 1), QStringLiteral("kept"));
+    EXPECT_EQ(s.text(0, 2), QStringLiteral("kept")); // an empty line leaves its row unchanged
+    EXPECT_TRUE(s.changeMark(0, 2));
+    EXPECT_EQ(s.text(19, 3), QStringLiteral("19"));
+
+    write("narrow.csv", "1\r\n");
+    ASSERT_TRUE(ArticleCsv::loadGridCsv(s, path("narrow.csv")).ok);
+    EXPECT_EQ(s.columnCount(), 20); // never shrinks
+    EXPECT_EQ(s.rowCount(), 1);
+}
+
+TEST_F(ArticleCsvFile, EncodingsAndLineEndsAreRecognised) {
+    const QString text = QStringLiteral("Код;Название\n1;Хлеб ґ\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray utf16le("\xFF\xFE", 2);
+    for (QChar c : text) {
+        utf16le += char(c.unicode() & 0xFF);
+        utf16le += char(c.unicode() >> 8);
+    }
+    const std::vector<Case> cases = {
+        {"utf-8 bom", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"utf-16le bom", utf16le},
+        {"cp1251 lf", Win1251::encode(text)},
+        {"cp1251 cr", Win1251::encode(QString(text).replace(u'\n', u'\r'))},
+        {"cp1251 crlf no final break", Win1251::encode(QString(text).replace("\n", "\r\n").chopped(2))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArticleSheet s;
+        ASSERT_TRUE(ArticleCsv::loadGridCsv(s, write("e.csv", c.bytes)).ok);
+        EXPECT_EQ(s.rowCount(), 2);
+        EXPECT_EQ(s.text(1, 0), QStringLiteral("Название"));
+        EXPECT_EQ(s.text(1, 1), QStringLiteral("Хлеб ґ"));
+    }
+}
+
+TEST_F(ArticleCsvFile, BadInputIsRefusedAndLeavesTheGridUnchanged) {
+    QByteArray manyFields(100000, ';');
+    QByteArray binary("PK\x03\x04\x00\x00\x08\x00", 8);
+    binary += QByteArray(1000, '\x01');
+    struct Case {
+        const char* name;
+        std::function<QString()> makeFile;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", [&] { return path("none.csv"); }},
+        {"binary", [&] { return write("bin.csv", binary); }},
+        {"100000 fields", [&] { return write("wide.csv", "a\r\n" + manyFields + "\r\n"); }},
+        {"200 MB",
+         [&] {
+             QFile f(path("big.csv"));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             EXPECT_TRUE(f.resize(200LL * 1024 * 1024)); // sparse: nothing is really written
+             return f.fileName();
+         }},
+        {"too many lines", [&] { return write("lines.csv", QByteArray(ArticleCsv::kMaxLines + 1, '\n')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArticleSheet s;
+        s.setText(0, 1, QStringLiteral("1"));
+        const ArticleCsv::Result r = ArticleCsv::loadGridCsv(s, c.makeFile());
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_EQ(s.rowCount(), 10000);
+        EXPECT_EQ(s.columnCount(), 15);
+        EXPECT_EQ(s.text(0, 1), QStringLiteral("1"));
+        EXPECT_EQ(s.text(0, 0), QStringLiteral("Код"));
+    }
+}
+
+TEST_F(ArticleCsvFile, SaveToAFolderThatDoesNotExistFails) {
+    const ArticleCsv::Result r = ArticleCsv::saveGridCsv(ArticleSheet(), path("no/such/folder/x"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+}
