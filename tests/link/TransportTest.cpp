@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -144,6 +146,7 @@ TEST(TcpTransport, RefusedConnectionAndBadAddressGiveCodeAndText) {
     EXPECT_TRUE(bad.notFound());
 }
 
+#ifdef Q_OS_UNIX
 // A pseudo-terminal stands in for a serial port: the register writes to the master side.
 struct Pty {
     int master = -1;
@@ -188,6 +191,8 @@ TEST(SerialTransport, PtyPathOpensAndReceivesUntilTheEndByte) {
     EXPECT_TRUE(lone.bytes.isEmpty());
     t.close();
 }
+
+#endif
 
 TEST(SerialTransport, MissingPortIsNotFound) {
     SerialTransport t;
