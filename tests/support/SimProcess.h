@@ -37,6 +37,8 @@ public:
     QString ptyPath() const; // the serial device path to open (a symlink in the temp folder)
     QString lanAddress() const;
     QString error() const;
+    QString statePath() const; // the state file the simulator was started with
+    QString dumpPath() const;  // where it writes its state when it stops
 
     // One object per request the simulator received, in order (see the simulator's --request-log).
     QList<QJsonObject> requests() const;
@@ -48,4 +50,5 @@ private:
     std::unique_ptr<QProcess> m_process;
     Options m_options;
     QString m_error;
+    QString m_ptyPath;
 };

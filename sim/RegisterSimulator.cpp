@@ -1,0 +1,62 @@
+#include "RegisterSimulator.h"
+
+#include "AnswerBuilder.h"
+
+RegisterSimulator::RegisterSimulator(const SimOptions& options, SimState state)
+    : m_options(options), m_register(std::move(state), options.variant) {}
+
+bool RegisterSimulator::openRequestLog(QString* error) {
+    return m_options.requestLog.isEmpty() || m_log.open(m_options.requestLog, error);
+}
+
+bool RegisterSimulator::speaks(int variant, SimTransport transport, RequestKind kind) {
+    if (transport == SimTransport::Serial)
+        return kind == (variant == 0 ? RequestKind::Short : RequestKind::Long);
+    if (variant == 2)
+        return kind == RequestKind::Long;
+    return kind == RequestKind::Text || kind == RequestKind::SessionOpen || kind == RequestKind::SessionClose;
+}
+
+// Faults count only the requests the register would otherwise answer.
+bool RegisterSimulator::mayAnswer() {
+    ++m_requests;
+    if (m_options.silent)
+        return false;
+    if (m_options.silentAfter >= 0 && m_requests > m_options.silentAfter)
+        return false;
+    if (m_options.dropEvery > 0 && m_requests % m_options.dropEvery == 0)
+        return false;
+    return true;
+}
+
+QByteArray RegisterSimulator::answer(SimTransport transport, const SimRequest& request) {
+    const int variant = m_register.variant();
+    switch (request.kind) {
+    case RequestKind::SessionOpen:
+        return AnswerBuilder::greeting(variant);
+    case RequestKind::SessionClose:
+        return AnswerBuilder::sessionCloseReply();
+    case RequestKind::Text:
+        return AnswerBuilder::textPacket(
+            AnswerBuilder::dataPart(variant, m_register.execute(request.command, request.fields())));
+    case RequestKind::Short:
+    case RequestKind::Long: {
+        const CommandResult result = m_register.execute(request.command, request.fields());
+        QByteArray bytes = AnswerBuilder::frame(request, AnswerBuilder::dataPart(variant, result), result.ok);
+        if (transport == SimTransport::Serial)
+            bytes.prepend(QByteArray(m_options.syncBytes, '\x16'));
+        return bytes;
+    }
+    case RequestKind::Unknown:
+        break;
+    }
+    return {};
+}
+
+QByteArray RegisterSimulator::respond(SimTransport transport, const SimRequest& request) {
+    QByteArray bytes;
+    if (speaks(m_register.variant(), transport, request.kind) && mayAnswer())
+        bytes = answer(transport, request);
+    m_log.write(transport, request, !bytes.isEmpty());
+    return bytes;
+}

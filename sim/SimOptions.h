@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The simulator's command line.
+struct SimOptions {
+    QString statePath;
+    int variant = 0;
+    QString lanAddress; // empty: no LAN listener
+    int port = 5999;
+    QString ptyLink; // empty: no pseudo-terminal
+    bool silent = false;
+    int silentAfter = -1; // answer this many requests, then none
+    int dropEvery = 0;    // leave every K-th request unanswered
+    int syncBytes = 0;    // 0x16 bytes before each serial answer
+    QString requestLog;
+    QString dumpState;
+    bool demo = false;
+
+    // Empty with the reason in `error` when the arguments do not make a register.
+    static std::optional<SimOptions> parse(const QStringList& arguments, QString* error);
+};
