@@ -65,10 +65,10 @@ Figure measure(const LinkSettings& settings, int variant, int mandatedMs) {
 
 void print(const char* name, const Figure& f) {
     if (f.medianMs < 0) {
-        std::printf("%-22s no answer\n", name);
+        std::printf("%-24s no answer\n", name);
         return;
     }
-    std::printf("%-22s median %8.2f ms  mandated waits %4d ms  ratio %.4f\n", name, f.medianMs, f.mandatedMs,
+    std::printf("%-24s median %8.2f ms  mandated waits %4d ms  ratio %.4f\n", name, f.medianMs, f.mandatedMs,
                 f.medianMs / f.mandatedMs);
 }
 
