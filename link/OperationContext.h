@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class Transport;
+
 // Colours of the brand label Label3; its caption and colour carry the connection state.
 enum class BrandColor {
     Initial, // "Korvalt" in its design green
@@ -30,10 +34,15 @@ public:
     virtual void setCounterText(const QString& text) = 0; // Label2 on the article tab
     virtual void setBrand(const QString& caption, BrandColor color) = 0;
     virtual QString brandCaption() = 0;
+    // The label's colour, kept when a failed open sets the caption back to "Korvalt".
+    virtual BrandColor brandColor() { return BrandColor::Initial; }
 
     // A message box of the operation; returns once the user has closed it.
     virtual void notify(const QString& caption, const QString& text) = 0;
 
     // Fixed waits of the protocol go through here so that tests may count them.
     virtual void sleepMs(int ms) = 0;
+
+    // The byte pipe to the register: a serial port, or TCP port 5999 when `lan`. Tests return a scripted one.
+    virtual std::unique_ptr<Transport> createTransport(bool lan);
 };

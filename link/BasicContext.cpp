@@ -1,0 +1,50 @@
+#include "BasicContext.h"
+
+#include <QThread>
+
+bool BasicContext::setLogFile(const QString& path) {
+    if (m_logFile.isOpen()) {
+        m_logFile.close();
+    }
+    m_logFile.setFileName(path);
+    return m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
+void BasicContext::appendToFile(const QString& prefix, const QString& text) {
+    if (!m_logFile.isOpen()) {
+        return;
+    }
+    m_logFile.write((prefix + text + QLatin1Char('\n')).toUtf8());
+    m_logFile.flush();
+}
+
+void BasicContext::logLine(const QString& text) {
+    m_log << text;
+    appendToFile(QString(), text);
+}
+
+void BasicContext::traceLine(const QString& text) {
+    m_trace << text;
+    appendToFile(QStringLiteral("trace: "), text);
+}
+
+void BasicContext::setBrand(const QString& caption, BrandColor color) {
+    m_brandCaption = caption;
+    m_brandColor = color;
+}
+
+void BasicContext::notify(const QString& caption, const QString& text) {
+    m_messages.append({caption, text});
+    if (m_messageStream) {
+        *m_messageStream << caption << ": " << text << Qt::endl;
+    }
+}
+
+void BasicContext::sleepMs(int ms) {
+    m_sleptMs += ms;
+    if (m_sleeper) {
+        m_sleeper(ms);
+    } else if (ms > 0) {
+        QThread::msleep(ulong(ms));
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "OperationContext.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <utility>
+
+// An OperationContext without a window, for the command-line tool and the tests: it keeps the link
+// settings and state, collects the logs in memory (and, if asked, appends the exchange log and the trace
+// to a file as they grow), records every message and sleeps for real.
+class BasicContext : public OperationContext {
+public:
+    struct Message {
+        QString caption;
+        QString text;
+    };
+
+    BasicContext() = default;
+    explicit BasicContext(LinkSettings settings) : m_settings(std::move(settings)) {}
+
+    void setLinkSettings(const LinkSettings& settings) { m_settings = settings; }
+    // The exchange log and the trace are appended to this file; false when it cannot be opened.
+    bool setLogFile(const QString& path);
+    // Messages are also printed as "CAPTION: TEXT" lines to this stream.
+    void setMessageStream(QTextStream* stream) { m_messageStream = stream; }
+    // Replaces the real sleep (tests that count or skip the waits).
+    void setSleeper(std::function<void(int)> sleeper) { m_sleeper = std::move(sleeper); }
+
+    LinkSettings linkSettings() override { return m_settings; }
+    LinkState& linkState() override { return m_state; }
+
+    void logLine(const QString& text) override;
+    void traceLine(const QString& text) override;
+    void journalLogLine(const QString& text) override { m_journal << text; }
+
+    void setCounterText(const QString& text) override { m_counterText = text; }
+    void setBrand(const QString& caption, BrandColor color) override;
+    QString brandCaption() override { return m_brandCaption; }
+    BrandColor brandColor() override { return m_brandColor; }
+
+    void notify(const QString& caption, const QString& text) override;
+    void sleepMs(int ms) override;
+
+    const QStringList& log() const { return m_log; }
+    const QStringList& trace() const { return m_trace; }
+    const QStringList& journal() const { return m_journal; }
+    const QList<Message>& messages() const { return m_messages; }
+    QString counterText() const { return m_counterText; }
+    qint64 sleptMs() const { return m_sleptMs; }
+
+private:
+    void appendToFile(const QString& prefix, const QString& text);
+
+    LinkSettings m_settings;
+    LinkState m_state;
+    QStringList m_log;
+    QStringList m_trace;
+    QStringList m_journal;
+    QList<Message> m_messages;
+    QString m_counterText = QStringLiteral("0");
+    QString m_brandCaption = QStringLiteral("Korvalt");
+    BrandColor m_brandColor = BrandColor::Initial;
+    QTextStream* m_messageStream = nullptr;
+    QFile m_logFile;
+    std::function<void(int)> m_sleeper;
+    qint64 m_sleptMs = 0;
+};

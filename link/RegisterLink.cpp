@@ -1,0 +1,163 @@
+// The command exchange: one request, its answer, resends and the LAN reconnect.
+#include "RegisterLink.h"
+
+#include "ErrorRule.h"
+#include "FrameCodec.h"
+#include "TextFunctions.h"
+#include "common/Win1251.h"
+
+using TextFunctions::HexDump;
+
+namespace {
+
+const QByteArray kTab("\t");
+// An answer longer than this is no register's; the collection stops rather than grow for ever.
+constexpr qsizetype kCollectLimit = 1 << 20;
+
+QString text(const QByteArray& bytes) {
+    return Win1251::decode(bytes);
+}
+
+} // namespace
+
+QString RegisterLink::ExecuteCommand(const QString& command, const QString& data) {
+    if (!m_transport) {
+        m_ctx.logLine(QStringLiteral("не подключено "));
+        return TextFunctions::NoAnswer();
+    }
+    return m_lan ? executeLan(command, data) : executeSerial(command, data);
+}
+
+// A request the frame cannot hold is not sent at all; the operation sees it as an error of this command.
+void RegisterLink::refuse(const QString& reason) {
+    LinkState& state = m_ctx.linkState();
+    m_ctx.logLine(QStringLiteral("Запрос не отправлен: ") + reason);
+    state.globalError = reason;
+    state.resultMessage = QStringLiteral(" Ошибка ") + reason;
+}
+
+QString RegisterLink::executeSerial(const QString& command, const QString& data) {
+    const FrameCodec::Request request = FrameCodec::BuildRequest(m_ctx, command, data);
+    if (!request.ok()) {
+        refuse(request.error);
+        return TextFunctions::NoAnswer();
+    }
+    m_transport->purge();
+    m_ctx.sleepMs(50);
+    m_transport->send(request.bytes);
+    // The register may need a moment longer for some commands; then it gets the very same frame once more
+    // (same sequence byte, so it can tell a repeat from a new command).
+    Received answer = m_transport->receive(0x03, 100);
+    if (answer.bytes.isEmpty()) {
+        answer = m_transport->receive(0x03, 500);
+    }
+    if (answer.bytes.isEmpty()) {
+        m_transport->purge();
+        m_ctx.sleepMs(50);
+        m_transport->send(request.bytes);
+        answer = m_transport->receive(0x03, 500);
+    }
+    const QString response = text(answer.bytes) + QLatin1Char('}');
+    m_ctx.logLine(QStringLiteral("RRO>PC hex_=") + HexDump(response));
+    if (answer.bytes.isEmpty()) {
+        m_ctx.logLine(QStringLiteral("не подключено "));
+        return TextFunctions::NoAnswer();
+    }
+    ErrorRule::Apply(m_ctx, response, command, false);
+    return response;
+}
+
+QByteArray RegisterLink::collect(QByteArray& collected, bool logPieces) {
+    for (;;) {
+        const Received r = m_transport->receive('\t', 100);
+        const QByteArray piece = r.bytes + kTab;
+        if (logPieces) {
+            m_ctx.logLine(QStringLiteral("   <DataA hex1_=") + HexDump(text(piece)));
+        }
+        // Only silence ends the answer: a TAB alone is an empty field the register sent.
+        if (r.timedOut() || collected.size() > kCollectLimit) {
+            return piece;
+        }
+        collected += piece;
+    }
+}
+
+QString RegisterLink::executeLan(const QString& command, const QString& data) {
+    const FrameCodec::Request request = m_ctx.linkState().protocolVariant == 2
+                                            ? FrameCodec::BuildRequest(m_ctx, command, data)
+                                            : FrameCodec::BuildTextPacket(command, data);
+    if (!request.ok()) {
+        refuse(request.error);
+        return TextFunctions::NoAnswer();
+    }
+    m_transport->purge();
+    m_ctx.sleepMs(50);
+    m_ctx.logLine(QStringLiteral("Запрос отправлено  = ") + HexDump(text(request.bytes)));
+    m_transport->send(request.bytes);
+    m_ctx.sleepMs(20);
+
+    // A frame answer has its fields before a 0x04; a text-packet answer has no 0x04, so this first receive
+    // times out and the next one takes its first field.
+    Received first = m_transport->receive(0x04, 100);
+    QByteArray collected = first.bytes + kTab;
+    m_ctx.logLine(QStringLiteral("<Data hex_=") + HexDump(text(collected)));
+    if (first.timedOut()) {
+        const Received second = m_transport->receive('\t', 200);
+        collected = second.bytes + kTab;
+        m_ctx.logLine(QStringLiteral("Второй запрос hex_=") + HexDump(text(collected)));
+    }
+    QByteArray lastPiece = collect(collected, true);
+
+    if (collected == kTab) {
+        if (m_reconnecting) {
+            // The identification sent while reconnecting: no further reconnect of its own.
+            m_ctx.logLine(QStringLiteral("нет данных") + HexDump(text(lastPiece)));
+            return TextFunctions::NoAnswer();
+        }
+        if (!reconnectAndResend(request.bytes, collected, lastPiece)) {
+            return TextFunctions::NoAnswer();
+        }
+        if (collected == kTab) {
+            m_ctx.logLine(QStringLiteral("нет данных") + HexDump(text(lastPiece)));
+            close(LinkTable::row(LinkOperation::Method), LinkTable::row(LinkOperation::Method).closeReplyWaitMs);
+            return TextFunctions::NoAnswer();
+        }
+    }
+    return finishLan(command, collected, lastPiece);
+}
+
+// A register that accepted the connection but stopped answering often recovers with a fresh session.
+bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece) {
+    const LinkRow& method = LinkTable::row(LinkOperation::Method);
+    m_transport->purge();
+    m_ctx.logLine(QStringLiteral("РРО не отвечает "));
+    m_ctx.sleepMs(100);
+    close(method, method.closeReplyWaitMs);
+    m_ctx.logLine(QStringLiteral("отключено "));
+    m_ctx.sleepMs(100);
+    m_reconnecting = true;
+    const bool reopened = open(method);
+    m_reconnecting = false;
+    if (!reopened || !m_transport || !m_transport->isOpen()) {
+        m_ctx.logLine(QStringLiteral("не подключено "));
+        release();
+        return false;
+    }
+    m_ctx.logLine(QStringLiteral("подключено "));
+    m_transport->purge();
+    m_ctx.logLine(QStringLiteral("Повтор Запрос2 отправлено  = ") + HexDump(text(request)));
+    m_transport->send(request);
+    collected = m_transport->receive('\t', 200).bytes + kTab;
+    lastPiece = collect(collected, false);
+    return true;
+}
+
+QString RegisterLink::finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece) {
+    m_ctx.logLine(QStringLiteral("до с #$7D") + HexDump(text(lastPiece)));
+    // The six bytes before are the packet header (text packets) or the frame's start, LEN and sequence
+    // byte; what callers number as field 0 starts after them.
+    const QString response = QLatin1Char('}') + text(collected.mid(6)) + QChar(0x05);
+    m_ctx.logLine(QStringLiteral("послес #$7D") + HexDump(text(lastPiece)));
+    ErrorRule::Apply(m_ctx, response, command, true);
+    return response;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "LinkTable.h"
+#include "OperationContext.h"
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The link to the active register for one operation:
+//
+//     RegisterLink link(ctx, LinkOperation::ReadArticles);
+//     if (!link.OpenLink()) return;              // the user has been told why
+//     QString a = link.ExecuteCommand("107", "L\t\t");
+//     if (a == TextFunctions::NoAnswer()) ...     // silent register
+//     link.CloseLink();
+//
+// The waits of the operation's row (LinkTable) pace the open and the close. ExecuteCommand frames the
+// command for the current protocol variant and transport, resends once, reconnects once on LAN, logs the
+// exchange and reports register errors through GlobalError and ResultMessage.
+class RegisterLink {
+public:
+    explicit RegisterLink(OperationContext& ctx, LinkOperation operation = LinkOperation::Method);
+    ~RegisterLink(); // frees a link the operation did not close, without any exchange
+
+    RegisterLink(const RegisterLink&) = delete;
+    RegisterLink& operator=(const RegisterLink&) = delete;
+
+    // False when the port or address could not be opened (the user was told through notify; nothing was sent).
+    bool OpenLink();
+    // The normalised answer, or TextFunctions::NoAnswer() ("™") when the register did not answer.
+    QString ExecuteCommand(const QString& command, const QString& data);
+    // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.
+    // Returns the register's reply to SessionClose (LAN; empty on serial), for operations that log it.
+    QString CloseLink(std::optional<int> replyWaitMs = std::nullopt);
+
+    bool isOpen() const { return m_transport != nullptr; }
+    bool isLan() const { return m_lan; }
+    const LinkRow& row() const { return m_row; }
+
+private:
+    bool open(const LinkRow& row);
+    bool openSerial(const LinkRow& row, const LinkSettings& settings);
+    bool openLan(const LinkRow& row, const LinkSettings& settings);
+    void probeLan(const LinkRow& row, const Received& firstReply);
+    void probeSerial(const LinkRow& row);
+    QString close(const LinkRow& row, int replyWaitMs);
+    void release();
+
+    void refuse(const QString& reason);
+    QString executeSerial(const QString& command, const QString& data);
+    QString executeLan(const QString& command, const QString& data);
+    // Appends TAB-ended pieces until a receive stays silent; returns that last piece (a lone TAB).
+    QByteArray collect(QByteArray& collected, bool logPieces);
+    bool reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece);
+    QString finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece);
+
+    void reportSerialFailure(const LinkRow& row, const QString& problem);
+    void reportLanFailure(const LinkRow& row, const QString& problem);
+    void resetBrand();
+
+    OperationContext& m_ctx;
+    const LinkRow& m_row;
+    std::unique_ptr<Transport> m_transport;
+    bool m_lan = false;
+    bool m_reconnecting = false;
+};

@@ -1,0 +1,254 @@
+// Opening and closing the link, with the waits of the operation's row.
+#include "RegisterLink.h"
+
+#include "FrameCodec.h"
+#include "TextFunctions.h"
+#include "common/Win1251.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
+using TextFunctions::GetField;
+using TextFunctions::HexDump;
+
+namespace {
+
+const QString kKorvalt = QStringLiteral("Korvalt");
+const QString kBreak = QStringLiteral("\r\n\r\n");
+
+QString withTab(const QByteArray& bytes) {
+    return Win1251::decode(bytes) + QLatin1Char('\t');
+}
+
+} // namespace
+
+RegisterLink::RegisterLink(OperationContext& ctx, LinkOperation operation)
+    : m_ctx(ctx), m_row(LinkTable::row(operation)) {}
+
+RegisterLink::~RegisterLink() {
+    release();
+}
+
+void RegisterLink::release() {
+    if (m_transport) {
+        m_transport->close();
+        m_transport.reset();
+    }
+}
+
+void RegisterLink::resetBrand() {
+    m_ctx.setBrand(kKorvalt, m_ctx.brandColor());
+}
+
+bool RegisterLink::OpenLink() {
+    return open(m_row);
+}
+
+bool RegisterLink::open(const LinkRow& row) {
+    release();
+    const LinkSettings settings = m_ctx.linkSettings();
+    m_lan = settings.isLan();
+    return m_lan ? openLan(row, settings) : openSerial(row, settings);
+}
+
+// Bad settings are caught before anything is opened and named in the message; a port that fails to open
+// is reported in the row's style.
+void RegisterLink::reportSerialFailure(const LinkRow& row, const QString& problem) {
+    if (!problem.isEmpty()) {
+        m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения ") + kBreak + problem);
+    } else if (row.serialFailure == SerialFailureStyle::A) {
+        m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения "));
+    } else {
+        m_ctx.notify(kKorvalt, QStringLiteral("Winsock error #%1").arg(m_transport->errorCode()) + kBreak +
+                                   m_transport->errorText());
+    }
+    if (row.serialFailure == SerialFailureStyle::A) {
+        resetBrand();
+    }
+}
+
+void RegisterLink::reportLanFailure(const LinkRow& row, const QString& problem) {
+    const int code = m_transport ? m_transport->errorCode() : 0;
+    const QString text = problem.isEmpty() ? (m_transport ? m_transport->errorText() : QString()) : problem;
+    if (row.headerSession) {
+        m_ctx.notify(kKorvalt, QStringLiteral("Winsock error #%1").arg(code) + kBreak + text);
+        return;
+    }
+    m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения #%1").arg(code) + kBreak + text);
+    resetBrand();
+}
+
+bool RegisterLink::openSerial(const LinkRow& row, const LinkSettings& settings) {
+    if (row.headerSession) {
+        m_ctx.logLine(QStringLiteral("COM"));
+    }
+    bool numeric = false;
+    const qint32 baud = settings.parameter.trimmed().toInt(&numeric);
+    if (!numeric || baud <= 0) {
+        reportSerialFailure(row,
+                            QStringLiteral("Скорость порта %1 задана неверно: «%2»; нужно целое число, например 115200")
+                                .arg(settings.type, settings.parameter));
+        return false;
+    }
+    m_transport = m_ctx.createTransport(false);
+    const bool opened = m_transport->open(settings.type);
+    m_ctx.sleepMs(row.serialSettleMs);
+    if (!opened) {
+        const bool missing = m_transport->notFound() || settings.type.trimmed().isEmpty();
+        reportSerialFailure(row, missing ? QStringLiteral("Порт «%1» не найден").arg(settings.type) : QString());
+        release();
+        return false;
+    }
+    if (!m_transport->configure(baud)) {
+        reportSerialFailure(row, QStringLiteral("Порт %1 не принимает скорость %2: %3")
+                                     .arg(settings.type)
+                                     .arg(baud)
+                                     .arg(m_transport->errorText()));
+        release();
+        return false;
+    }
+    m_ctx.sleepMs(row.configSettleMs);
+    if (row.probe == ProbeMode::LanAndSerial) {
+        probeSerial(row);
+    }
+    if (row.identifyAfterOpen) {
+        ExecuteCommand(QStringLiteral("255"), QStringLiteral("IDnumber\t\t\t"));
+    }
+    return true;
+}
+
+// A register of variant 0 answers the short identification frame; the others ignore it.
+void RegisterLink::probeSerial(const LinkRow& row) {
+    LinkState& state = m_ctx.linkState();
+    state.protocolVariant = 0;
+    const FrameCodec::Request probe =
+        FrameCodec::BuildRequest(m_ctx, QStringLiteral("255"), QStringLiteral("IDnumber\t\t\t"));
+    m_transport->send(probe.bytes);
+    // Some registers send 0x16 bytes before the answer; what comes before the 0x16 is dropped.
+    m_transport->receive(0x16, 100);
+    const Received answer = m_transport->receive(0x03, 100);
+    if (answer.timedOut() && answer.bytes.isEmpty()) {
+        state.protocolVariant = row.serialNoReplyVariant;
+    }
+}
+
+bool RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
+    m_ctx.logLine(QStringLiteral("LAN"));
+    const QString address = settings.parameter.trimmed();
+    // Dotted quads only: the shortened forms a resolver would accept ("192.168.1") are typing errors here.
+    static const QRegularExpression dottedQuad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    const bool ipv6 = address.contains(QLatin1Char(':'));
+    if (QHostAddress(address).isNull() || (!ipv6 && !dottedQuad.match(address).hasMatch())) {
+        reportLanFailure(row, QStringLiteral("Неверный IP-адрес РРО: «%1»").arg(settings.parameter));
+        return false;
+    }
+    m_transport = m_ctx.createTransport(true);
+    const bool connected = m_transport->open(address);
+    if (!connected && !row.headerSession) {
+        reportLanFailure(row, QString());
+        release();
+        return false;
+    }
+
+    if (row.headerSession) {
+        // This operation checks the socket only after the session: a reply that never came fails it too.
+        bool failed = !connected;
+        if (connected) {
+            m_ctx.sleepMs(row.lanSettleMs);
+            const int variant = m_ctx.linkState().protocolVariant;
+            if (variant == 0 || variant == 1) {
+                m_transport->send(FrameCodec::SessionOpen());
+                const Received first = m_transport->receive('\t', row.sessionWaitMs);
+                const Received second = first.timedOut() ? first : m_transport->receive('\t', row.sessionWaitMs);
+                failed = second.timedOut() || !m_transport->isOpen();
+            }
+        }
+        if (failed) {
+            reportLanFailure(row, QString());
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    m_ctx.sleepMs(row.lanSettleMs);
+    if (row.lanPurge) {
+        m_transport->purge();
+    }
+    m_transport->send(FrameCodec::SessionOpen());
+    const Received reply = m_transport->receive('\t', row.sessionWaitMs);
+    if (row.probe != ProbeMode::None) {
+        probeLan(row, reply);
+    } else if (row.logSessionReply) {
+        m_ctx.logLine(QStringLiteral("a2= ") + HexDump(Win1251::decode(reply.bytes) + QChar(0x05)));
+    }
+    if (row.identifyAfterOpen) {
+        ExecuteCommand(QStringLiteral("255"), QStringLiteral("IDnumber\t\t\t"));
+    }
+    return true;
+}
+
+// The session reply names the protocol: variants 0 and 1 send a greeting with their version, variant 2 none.
+void RegisterLink::probeLan(const LinkRow& row, const Received& firstReply) {
+    LinkState& state = m_ctx.linkState();
+    state.protocolVariant = 0;
+    m_ctx.traceLine(QStringLiteral("Start1 hex= ") + HexDump(withTab(firstReply.bytes)));
+    if (firstReply.timedOut()) {
+        state.protocolVariant = 2;
+    } else {
+        const Received second = m_transport->receive('\t', 100);
+        const QString joined = withTab(firstReply.bytes) + withTab(second.bytes);
+        m_ctx.traceLine(QStringLiteral("Start2 hex= ") + HexDump(joined));
+        const QString version = GetField(joined, 1);
+        m_ctx.traceLine(QStringLiteral("Start3 hex= ") + version);
+        if (version == QLatin1String("v1.0.0.0")) {
+            state.protocolVariant = 0;
+        } else if (version == QLatin1String("v4.0.0.0")) {
+            state.protocolVariant = 1;
+        }
+        m_transport->purge();
+    }
+    if (row.logProbeResult) {
+        m_ctx.logLine(QStringLiteral("подключить NEWPPO =") + QString::number(state.protocolVariant));
+    }
+}
+
+QString RegisterLink::CloseLink(std::optional<int> replyWaitMs) {
+    return close(m_row, replyWaitMs.value_or(m_row.closeReplyWaitMs));
+}
+
+QString RegisterLink::close(const LinkRow& row, int replyWaitMs) {
+    if (!m_transport) {
+        return QString();
+    }
+    QString reply;
+    if (!m_lan) {
+        if (row.closeStyle == CloseStyle::Check) {
+            m_transport->purge();
+            m_ctx.sleepMs(500);
+        }
+        release();
+    } else {
+        m_transport->send(FrameCodec::SessionClose());
+        reply = Win1251::decode(m_transport->receive('\t', replyWaitMs).bytes);
+        switch (row.closeStyle) {
+        case CloseStyle::Method:
+            m_transport->close();
+            m_ctx.sleepMs(100);
+            break;
+        case CloseStyle::Check:
+            m_transport->purge();
+            m_ctx.sleepMs(500);
+            break;
+        case CloseStyle::Immediate:
+            break;
+        }
+        release();
+    }
+    if (row.closeStyle == CloseStyle::Method) {
+        m_ctx.sleepMs(200);
+    } else if (row.closeStyle == CloseStyle::Check) {
+        m_ctx.sleepMs(1000);
+    }
+    return reply;
+}
