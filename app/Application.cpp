@@ -1,11 +1,13 @@
 #include "Application.h"
 
+#include "ArticleTab.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
 #include "Form4.h"
 #include "Form5.h"
 #include "MessageBox.h"
+#include "WindowContext.h"
 #include "WorkingFolder.h"
 
 #include <QDir>
@@ -35,6 +37,25 @@ Application::Application(Options options) : m_options(std::move(options)) {
 
 Application::~Application() = default;
 
+void Application::connectDataForm() {
+    Form1* w = m_form1.get();
+    Form2* data = m_form2.get();
+    WindowContext* ctx = w->context();
+    ctx->setLinkSettings(data->linkSettings());
+    QObject::connect(data, &Form2::linkSettingsChanged, ctx, &WindowContext::setLinkSettings);
+
+    ArticleTab* articles = w->articleTab();
+    articles->setCodeChoices(data->kfCodes());
+    QObject::connect(data, &Form2::kfCodesChanged, articles, &ArticleTab::setCodeChoices);
+    articles->setDictionaryProvider([data] {
+        std::vector<ArticleGrid::DictionaryRow> rows;
+        for (const Form2::AbbreviationCode& c : data->abbreviationCodes()) {
+            rows.push_back({c.type, c.kf});
+        }
+        return rows;
+    });
+}
+
 void Application::start() {
     const QString problem = WorkingFolder::prepare(m_options.workingFolder);
     m_form1 = std::make_unique<Form1>(m_options.workingFolder);
@@ -43,6 +64,7 @@ void Application::start() {
     }
     m_form1->applySettings();
     m_form2 = std::make_unique<Form2>(m_form1.get());
+    connectDataForm();
     m_form3 = std::make_unique<Form3>();
     m_form4 = std::make_unique<Form4>();
     m_form5 = std::make_unique<Form5>();

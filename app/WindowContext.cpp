@@ -73,11 +73,17 @@ void WindowContext::setBrand(const QString& caption, BrandColor color) {
     {
         QMutexLocker lock(&m_mutex);
         m_brand = caption;
+        m_brandColor = color;
     }
     postToWindow([this, caption, color] {
         m_window.brandLabel()->setText(caption);
         m_window.brandLabel()->setStyleSheet(brandStyleSheet(color));
     });
+}
+
+BrandColor WindowContext::brandColor() {
+    QMutexLocker lock(&m_mutex);
+    return m_brandColor;
 }
 
 QString WindowContext::brandCaption() {

@@ -25,6 +25,7 @@ public:
     void setCounterText(const QString& text) override;
     void setBrand(const QString& caption, BrandColor color) override;
     QString brandCaption() override;
+    BrandColor brandColor() override;
     void notify(const QString& caption, const QString& text) override;
     void sleepMs(int ms) override;
 
@@ -43,4 +44,5 @@ private:
     QMutex m_mutex;
     LinkSettings m_settings;
     QString m_brand = QStringLiteral("Korvalt");
+    BrandColor m_brandColor = BrandColor::Initial;
 };

@@ -12,6 +12,7 @@ struct LinkState {
     int frameSeq = 31;       // FrameSeq: the main window sets 31; the first frame carries 0x20
     QString globalError;     // GlobalError: "" after a success
     QString resultMessage;   // ResultMessage: "ВЫПОЛНЕНО" or " Ошибка " + code
+    QString registerTitle;   // RegisterTitle: the identity shown by the brand label after a connect
 
     // StopRequested: 'P' while a long loop may go on, 'F' once "Стоп" was pressed.
     std::atomic<char> stopRequested{'P'};

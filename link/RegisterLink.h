@@ -2,6 +2,7 @@
 
 #include "LinkTable.h"
 #include "OperationContext.h"
+#include "RegisterCommands.h"
 #include "Transport.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ public:
     bool OpenLink();
     // The normalised answer, or TextFunctions::NoAnswer() ("™") when the register did not answer.
     QString ExecuteCommand(const QString& command, const QString& data);
+    QString ExecuteCommand(const RegisterCommand& command) { return ExecuteCommand(command.number, command.data); }
     // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.
     // Returns the register's reply to SessionClose (LAN; empty on serial), for operations that log it.
     QString CloseLink(std::optional<int> replyWaitMs = std::nullopt);
