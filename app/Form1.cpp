@@ -85,6 +85,10 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_pages->addTab(m_registerTab, QStringLiteral("Регистрация PPO"));
     m_pages->addTab(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"));
     layout->addWidget(m_pages, 1);
+    // Themes paint the pages through style sheets, which plain widget subclasses ignore without this.
+    for (int i = 0; i < m_pages->count(); ++i) {
+        m_pages->widget(i)->setAttribute(Qt::WA_StyledBackground, true);
+    }
 
     // Hidden logs of the link; nothing reads them back.
     m_memo1 = new QPlainTextEdit(central);
