@@ -2,8 +2,9 @@
 
 #include "RegisterCommand.h"
 
-// `header ZN`: "Считать Шапку Чека". Reads the receipt header and the fiscal-memory number, stores them in the
-// register's `inf` and prints them. A register that does not answer keeps its stored header (exit 1).
+// `header ZN`: "проверить РРО" (for the protocol variant), then "Считать Шапку Чека": reads the receipt header
+// and the fiscal-memory number, stores them in the register's `inf` and prints them. A register that does not
+// answer keeps its stored header (exit 1).
 class HeaderCommand : public RegisterCommand {
 public:
     QString name() const override { return QStringLiteral("header"); }
