@@ -26,15 +26,19 @@ IdentityCommands::IdentityCommands(Form1& window, Form2& data, QObject* parent)
 
 void IdentityCommands::updateEnabled() {
     const bool busy = m_window.runner()->isBusy();
-    m_window.checkButton()->setEnabled(!busy);
+    // Without a register row there are no link settings to connect with, and nowhere to put a header.
+    const bool active = m_data.activeRow() >= 0;
+    m_window.checkButton()->setEnabled(!busy && active);
     m_window.registerSelector()->setEnabled(!busy);
     RegisterTab* tab = m_window.registerTab();
-    // The header has nowhere to go without a register row.
-    tab->readHeaderButton()->setEnabled(!busy && m_data.activeRow() >= 0);
+    tab->readHeaderButton()->setEnabled(!busy && active);
     tab->setRegisterChoiceLocked(busy);
 }
 
 bool IdentityCommands::checkRegister() {
+    if (m_data.activeRow() < 0) {
+        return false;
+    }
     return m_window.runner()->start(QStringLiteral("проверить РРО"),
                                     [](OperationContext& ctx) { CheckRegister::run(ctx); });
 }
