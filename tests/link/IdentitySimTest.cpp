@@ -26,6 +26,10 @@ struct Transport {
     int variant;
 };
 
+void PrintTo(const Transport& t, std::ostream* os) {
+    *os << (t.lan ? "LAN" : "pty") << " variant " << t.variant;
+}
+
 class IdentitySim : public ::testing::TestWithParam<Transport> {};
 
 TEST_P(IdentitySim, ConnectPicksTheVariantAndTheHeaderReadsWithCrLf) {
