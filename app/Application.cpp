@@ -6,6 +6,7 @@
 #include "Form3.h"
 #include "Form4.h"
 #include "Form5.h"
+#include "IdentityCommands.h"
 #include "MessageBox.h"
 #include "WindowContext.h"
 #include "WorkingFolder.h"
@@ -43,6 +44,7 @@ void Application::connectDataForm() {
     WindowContext* ctx = w->context();
     ctx->setLinkSettings(data->linkSettings());
     QObject::connect(data, &Form2::linkSettingsChanged, ctx, &WindowContext::setLinkSettings);
+    new IdentityCommands(*w, *data, data);
 
     ArticleTab* articles = w->articleTab();
     articles->setCodeChoices(data->kfCodes());

@@ -16,6 +16,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+// The header is stored with CR LF line ends, as the register's header read writes it; the box gives LF.
+QString withCrLf(QString text) {
+    text.remove(QLatin1Char('\r'));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RegisterTab"));
 
@@ -105,7 +115,7 @@ void RegisterTab::bind(Form2* form2) {
     connect(form2, &Form2::registerEditingChanged, m_navigator, &DbNavigator::setEditing);
     connect(m_inf, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncing) {
-            m_form2->setPendingInf(m_inf->toPlainText());
+            m_form2->setPendingInf(withCrLf(m_inf->toPlainText()));
         }
     });
     showActive();
@@ -198,4 +208,21 @@ void RegisterTab::navigate(int a) {
         m_form2->refreshRegisters();
         break;
     }
+}
+
+void RegisterTab::setPendingHeader(const QString& inf) {
+    if (!m_form2) {
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> guard(m_syncing, true);
+        m_inf->setPlainText(inf);
+    }
+    m_form2->setPendingInf(inf);
+}
+
+void RegisterTab::setRegisterChoiceLocked(bool locked) {
+    const bool bound = m_form2 && m_form2->registerModel();
+    m_grid->setEnabled(!locked);
+    m_navigator->setEnabled(bound && !locked);
 }

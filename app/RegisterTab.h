@@ -28,6 +28,11 @@ public:
     // "Считать Шапку Чека": created disabled; the receipt-header operation connects to it.
     QPushButton* readHeaderButton() const { return m_readHeader; }
 
+    // Puts a header read from the register into the box, left unsaved like typed text.
+    void setPendingHeader(const QString& inf);
+    // While a register operation runs, the active register must not change under it.
+    void setRegisterChoiceLocked(bool locked);
+
 private:
     void navigate(int action);
     void showActive();

@@ -15,6 +15,7 @@ Result run(OperationContext& ctx) {
     Result result;
     LinkState& state = ctx.linkState();
     state.registerTitle = QStringLiteral("Korvalt");
+    result.title = state.registerTitle;
     ctx.setBrand(QStringLiteral("Подключение..."), BrandColor::Grey);
 
     RegisterLink link(ctx, LinkOperation::CheckRegister);
@@ -27,6 +28,8 @@ Result run(OperationContext& ctx) {
     ctx.logLine(QStringLiteral("<a0 hex_=") + TextFunctions::HexDump(identity));
     // A silent register answers "™", whose field 1 is empty: that, too, is "Нет подключения".
     const QString id = TextFunctions::GetField(identity, 1);
+    result.answered = identity != TextFunctions::NoAnswer();
+    result.identity = id;
     result.connected = isConnectedCaption(id);
     state.registerTitle = result.connected ? id : notConnectedTitle();
     result.title = state.registerTitle;

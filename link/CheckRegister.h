@@ -11,8 +11,10 @@ namespace CheckRegister {
 
 struct Result {
     bool linkOpened = false; // false: the port or address could not be opened (the user was told)
+    bool answered = false;   // the register answered the identification
     bool connected = false;  // the identity begins with "К"
-    QString title;           // RegisterTitle: the identity, or "Нет подключения"
+    QString identity;        // field 1 of the identification answer as it came
+    QString title; // RegisterTitle: the identity, "Нет подключения", or "Korvalt" when the open failed
 };
 
 Result run(OperationContext& ctx);

@@ -21,7 +21,8 @@ QString text(const QByteArray& bytes) {
 } // namespace
 
 QString RegisterLink::ExecuteCommand(const QString& command, const QString& data) {
-    if (!m_transport) {
+    // A LAN link that a silent register lost still tries: the command goes out on a reconnect.
+    if (!m_transport && !(m_lan && m_dropped)) {
         m_ctx.logLine(QStringLiteral("не подключено "));
         return TextFunctions::NoAnswer();
     }
@@ -90,23 +91,27 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
         refuse(request.error);
         return TextFunctions::NoAnswer();
     }
-    m_transport->purge();
-    m_ctx.sleepMs(50);
-    m_ctx.logLine(QStringLiteral("Запрос отправлено  = ") + HexDump(text(request.bytes)));
-    m_transport->send(request.bytes);
-    m_ctx.sleepMs(20);
+    QByteArray collected = kTab;
+    QByteArray lastPiece = kTab;
+    if (m_transport) {
+        m_transport->purge();
+        m_ctx.sleepMs(50);
+        m_ctx.logLine(QStringLiteral("Запрос отправлено  = ") + HexDump(text(request.bytes)));
+        m_transport->send(request.bytes);
+        m_ctx.sleepMs(20);
 
-    // A frame answer has its fields before a 0x04; a text-packet answer has no 0x04, so this first receive
-    // times out and the next one takes its first field.
-    Received first = m_transport->receive(0x04, 100);
-    QByteArray collected = first.bytes + kTab;
-    m_ctx.logLine(QStringLiteral("<Data hex_=") + HexDump(text(collected)));
-    if (first.timedOut()) {
-        const Received second = m_transport->receive('\t', 200);
-        collected = second.bytes + kTab;
-        m_ctx.logLine(QStringLiteral("Второй запрос hex_=") + HexDump(text(collected)));
+        // A frame answer has its fields before a 0x04; a text-packet answer has no 0x04, so this first receive
+        // times out and the next one takes its first field.
+        Received first = m_transport->receive(0x04, 100);
+        collected = first.bytes + kTab;
+        m_ctx.logLine(QStringLiteral("<Data hex_=") + HexDump(text(collected)));
+        if (first.timedOut()) {
+            const Received second = m_transport->receive('\t', 200);
+            collected = second.bytes + kTab;
+            m_ctx.logLine(QStringLiteral("Второй запрос hex_=") + HexDump(text(collected)));
+        }
+        lastPiece = collect(collected, true);
     }
-    QByteArray lastPiece = collect(collected, true);
 
     if (collected == kTab) {
         if (m_reconnecting) {
@@ -120,6 +125,7 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
         if (collected == kTab) {
             m_ctx.logLine(QStringLiteral("нет данных") + HexDump(text(lastPiece)));
             close(LinkTable::row(LinkOperation::Method), LinkTable::row(LinkOperation::Method).closeReplyWaitMs);
+            m_dropped = true;
             return TextFunctions::NoAnswer();
         }
     }
@@ -129,7 +135,9 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
 // A register that accepted the connection but stopped answering often recovers with a fresh session.
 bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece) {
     const LinkRow& method = LinkTable::row(LinkOperation::Method);
-    m_transport->purge();
+    if (m_transport) {
+        m_transport->purge();
+    }
     m_ctx.logLine(QStringLiteral("РРО не отвечает "));
     m_ctx.sleepMs(100);
     close(method, method.closeReplyWaitMs);
@@ -141,6 +149,7 @@ bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& col
     if (!reopened || !m_transport || !m_transport->isOpen()) {
         m_ctx.logLine(QStringLiteral("не подключено "));
         release();
+        m_dropped = true;
         return false;
     }
     m_ctx.logLine(QStringLiteral("подключено "));

@@ -33,6 +33,7 @@ public:
     // False when the port or address could not be opened (the user was told through notify; nothing was sent).
     bool OpenLink();
     // The normalised answer, or TextFunctions::NoAnswer() ("™") when the register did not answer.
+    // A LAN link closed by a silent register is not given up: each further command costs one reconnect.
     QString ExecuteCommand(const QString& command, const QString& data);
     QString ExecuteCommand(const RegisterCommand& command) { return ExecuteCommand(command.number, command.data); }
     // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.
@@ -69,4 +70,6 @@ private:
     std::unique_ptr<Transport> m_transport;
     bool m_lan = false;
     bool m_reconnecting = false;
+    // The LAN link was closed because the register stopped answering; the next command reconnects.
+    bool m_dropped = false;
 };

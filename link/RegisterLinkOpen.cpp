@@ -46,6 +46,7 @@ bool RegisterLink::OpenLink() {
 
 bool RegisterLink::open(const LinkRow& row) {
     release();
+    m_dropped = false;
     const LinkSettings settings = m_ctx.linkSettings();
     m_lan = settings.isLan();
     return m_lan ? openLan(row, settings) : openSerial(row, settings);
@@ -214,6 +215,7 @@ void RegisterLink::probeLan(const LinkRow& row, const Received& firstReply) {
 }
 
 QString RegisterLink::CloseLink(std::optional<int> replyWaitMs) {
+    m_dropped = false;
     return close(m_row, replyWaitMs.value_or(m_row.closeReplyWaitMs));
 }
 

@@ -130,6 +130,7 @@ TEST_F(DataFormTest, EmptyRegisterTableGivesEmptyViews) {
     EXPECT_EQ(data()->activeRow(), -1);
     EXPECT_TRUE(data()->linkSettings().type.isEmpty());
     EXPECT_TRUE(main()->passEdit()->text().isEmpty());
+    EXPECT_FALSE(main()->checkButton()->isEnabled()) << "nothing to connect to";
     for (QTableView* v : {journal()->zReportGrid(), journal()->receiptGrid(), journal()->lineGrid()}) {
         EXPECT_EQ(v->model()->rowCount(), 0);
     }
@@ -394,7 +395,7 @@ TEST_F(DataFormTest, RegisterTableEditing) {
     tab->navigator()->button(DbNavigator::Action::Cancel)->click();
     EXPECT_TRUE(tab->infEdit()->toPlainText().isEmpty());
     EXPECT_TRUE(RegisterStore(db).all()->at(1).inf.isEmpty());
-    EXPECT_FALSE(tab->readHeaderButton()->isEnabled());
+    EXPECT_TRUE(tab->readHeaderButton()->isEnabled()) << "a register is active and nothing runs";
 }
 
 } // namespace

@@ -184,11 +184,21 @@ TEST_F(LanExchange, SilentRegisterCostsOneReconnectAndOneResend) {
     EXPECT_EQ(ctx->linkState().protocolVariant, 2) << "the reconnect probes: no greeting means variant 2";
     EXPECT_FALSE(link->isOpen()) << "the failed resend closes the link";
 
+    // The next command still goes out, on a reconnect of its own (a connect keeps asking for the clock).
     const int sends = ctx->peer.sent.size();
+    const int opens = ctx->peer.opens;
     EXPECT_EQ(link->ExecuteCommand("62", ""), NoAnswer());
-    EXPECT_EQ(ctx->peer.sent.size(), sends) << "nothing is sent on a closed link";
+    EXPECT_EQ(ctx->peer.opens - opens, 1);
+    const QList<QByteArray> again = ctx->peer.sent.mid(sends);
+    ASSERT_EQ(again.size(), 4) << "session, identification, the command once, session close";
+    EXPECT_EQ(again[0], FrameCodec::SessionOpen());
+    EXPECT_EQ(again[2].mid(6, 4), FrameCodec::CommandNibbles("62")) << "the long frame of the probed variant 2";
+    EXPECT_EQ(again[3], FrameCodec::SessionClose());
+    EXPECT_FALSE(link->isOpen());
     link->CloseLink();
-    EXPECT_EQ(ctx->peer.sent.size(), sends);
+    EXPECT_EQ(ctx->peer.sent.size(), sends + 4) << "a closed link sends nothing on close";
+    EXPECT_EQ(link->ExecuteCommand("62", ""), NoAnswer());
+    EXPECT_EQ(ctx->peer.sent.size(), sends + 4) << "after CloseLink the operation is over: no reconnect";
 }
 
 TEST_F(LanExchange, ReconnectStepsInOrder) {

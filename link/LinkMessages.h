@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Texts the register operations show when the link fails them; one place, so every operation says the same.
+namespace LinkMessages {
+
+// Caption of the results of register operations.
+inline QString ravik() {
+    return QStringLiteral("Ravik");
+}
+
+// The register stopped answering in the middle of an operation.
+inline QString noLink() {
+    return QStringLiteral("НЕТ Связи с РРО");
+}
+
+} // namespace LinkMessages
