@@ -1,5 +1,8 @@
 #include "CommandList.h"
 
+#include "ArticlesDeleteCommand.h"
+#include "ArticlesReadCommand.h"
+#include "ArticlesWriteCommand.h"
 #include "RegistersCommand.h"
 
 namespace CommandList {
@@ -7,6 +10,9 @@ namespace CommandList {
 std::vector<std::unique_ptr<Command>> all() {
     std::vector<std::unique_ptr<Command>> list;
     list.push_back(std::make_unique<RegistersCommand>());
+    list.push_back(std::make_unique<ArticlesReadCommand>());
+    list.push_back(std::make_unique<ArticlesWriteCommand>());
+    list.push_back(std::make_unique<ArticlesDeleteCommand>());
     return list;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "RegisterCommand.h"
+
+// `articles write ZN --csv FILE [--from A] [--to B]`: loads FILE as "Открыть коды" / "CSV" does, then
+// "Записать Коды". Exit 1 when an article was rejected or not written, or the register fell silent.
+class ArticlesWriteCommand : public RegisterCommand {
+public:
+    QString name() const override { return QStringLiteral("articles write"); }
+    QString description() const override { return QStringLiteral("записать артикулы из файла CSV в РРО"); }
+    QString synopsis() const override { return registerSynopsis(QStringLiteral("--csv FILE [--from A] [--to B]")); }
+
+protected:
+    QString checkRegisterArguments(const QStringList& args) const override;
+    int runOnRegister(const QStringList& args, CommandContext& ctx, Database& db, const RegisterRow& reg,
+                      BasicContext& op) override;
+};
