@@ -32,7 +32,7 @@ ArticleRow rowFromAnswer(const QString& answer, int protocolVariant) {
     } else if (protocolVariant == 0) {
         row.setText(Col::Name, name);
     } else {
-        // Some registers drop the leading zero of a ten-digit classification code.
+        // Classification codes have ten digits; a nine-digit one from the register lacks its final zero.
         QString code = GetField(answer, 16);
         if (code.size() == 9) {
             code += u'0';

@@ -27,6 +27,7 @@ Result run(OperationContext& ctx, ArticleSink& sink) {
 
     RegisterLink link(ctx, LinkOperation::DeleteArticles);
     if (!link.OpenLink()) {
+        ctx.setCounterText(QStringLiteral("0")); // not left saying "wait"
         sink.setUkzVisible(true);
         result.outcome = Outcome::LinkFailed;
         return result;

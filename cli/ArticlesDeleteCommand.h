@@ -8,6 +8,9 @@ public:
     QString name() const override { return QStringLiteral("articles delete"); }
     QString description() const override { return QStringLiteral("удалить все артикулы в РРО"); }
     QString synopsis() const override { return registerSynopsis(); }
+    QString details() const override {
+        return QStringLiteral("Коды выхода: 0 «ВЫПОЛНЕНО», 1 РРО не подключен, замолчал или ответил ошибкой.");
+    }
 
 protected:
     int runOnRegister(const QStringList& args, CommandContext& ctx, Database& db, const RegisterRow& reg,

@@ -9,6 +9,11 @@ public:
     QString name() const override { return QStringLiteral("articles read"); }
     QString description() const override { return QStringLiteral("считать артикулы РРО в файл CSV"); }
     QString synopsis() const override { return registerSynopsis(QStringLiteral("[--from A] [--to B] --csv FILE")); }
+    QString details() const override {
+        return QStringLiteral("--from, --to: поля «с» и «по» (по умолчанию 1 и 100000); FILE пишется под этим именем.\n"
+                              "Коды выхода: 0 считано (также «Артикулов нет»), 1 РРО не подключен, замолчал или "
+                              "чтение прервано (считанное записано в FILE), 2 ошибка вызова.");
+    }
 
 protected:
     QString checkRegisterArguments(const QStringList& args) const override;

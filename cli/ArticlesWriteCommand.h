@@ -9,6 +9,11 @@ public:
     QString name() const override { return QStringLiteral("articles write"); }
     QString description() const override { return QStringLiteral("записать артикулы из файла CSV в РРО"); }
     QString synopsis() const override { return registerSynopsis(QStringLiteral("--csv FILE [--from A] [--to B]")); }
+    QString details() const override {
+        return QStringLiteral("--from: первая строка файла (поле «с», по умолчанию 1), --to: поле «по» (100000).\n"
+                              "Коды выхода: 0 все артикулы записаны, 1 РРО отклонил артикул, код не число, РРО "
+                              "замолчал или файл не читается, 2 ошибка вызова.");
+    }
 
 protected:
     QString checkRegisterArguments(const QStringList& args) const override;
