@@ -153,3 +153,31 @@ TEST(DeleteArticlesSim, DeletesEverythingAndLeavesTheGrid) {
         EXPECT_EQ(sim.dumpedState().value("articles").toArray().size(), c.left);
     }
 }
+
+// The register falls silent at the second article: the rows after it are not sent, the defaults already
+// written stay, and the grid keeps the extra row the write added at its start.
+TEST(WriteArticlesSim, RegisterFallingSilentEndsTheWalk) {
+    SimProcess sim;
+    SimProcess::Options o = lanOptions(0, "127.0.31.20", {});
+    o.silentAfter = 6; // the connect takes 4, the write's session 1, the first article 1
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+
+    ArticleSheet sheet;
+    setRow(sheet, 1, {"1"});
+    setRow(sheet, 2, {"2"});
+    setRow(sheet, 3, {"3"});
+    SheetSink sink(sheet);
+    BasicContext ctx({"LAN", "127.0.31.20"});
+    const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
+
+    EXPECT_EQ(result.outcome, WriteArticles::Outcome::NoLink);
+    ASSERT_EQ(ctx.messages().size(), 1);
+    EXPECT_EQ(ctx.messages()[0].text, "НЕТ Связи с РРО");
+    EXPECT_EQ(sheet.rowCount(), ArticleSheet::kInitialRows + 1);
+    EXPECT_EQ(sheet.text(3, 2), "0.00");
+    EXPECT_EQ(sheet.text(3, 3), "");
+    sim.stop();
+    for (const QJsonObject& r : articleRequests(sim, "P")) {
+        EXPECT_NE(fieldsOf(r).value(1), "3");
+    }
+}
