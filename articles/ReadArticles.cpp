@@ -13,6 +13,7 @@
 
 using TextFunctions::GetField;
 using TextFunctions::NoAnswer;
+using namespace ArticleOps;
 
 namespace ReadArticles {
 
@@ -26,10 +27,72 @@ void logNextAnswer(OperationContext& ctx, const QString& answer) {
     ctx.logLine(QStringLiteral("К О Д "));
 }
 
+enum class WalkEnd {
+    Bound,         // the article that reached the bound was read (or "Стоп")
+    Quiet,         // an answer without a number where one is expected (an empty table included)
+    SilentAtStart, // no answer to "L" or "F"
+    SilentInWalk,  // no answer to "N"
+};
+
+// The walk over the article table: "L" for the extent, "F" from the start code, then "N" while the code just
+// read is below the bound. `r` is the grid row of the last article, `counter` the counter label's text.
+WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const QString& from, qint64 upper, int& r,
+             QString& counter) {
+    LinkState& state = ctx.linkState();
+    const QString extent = link.ExecuteCommand(RegisterCommands::articleExtent());
+    if (extent == NoAnswer()) {
+        return WalkEnd::SilentAtStart;
+    }
+    const auto extentNumber = wholeNumber(GetField(extent, 1));
+    if (!extentNumber || *extentNumber <= 0) {
+        return WalkEnd::Quiet;
+    }
+    qint64 bound = *extentNumber;
+
+    QString answer = link.ExecuteCommand(RegisterCommands::firstArticle(from));
+    r = 1;
+    if (GetField(answer, 1) == QLatin1String("-3000")) {
+        return WalkEnd::Quiet;
+    }
+    sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
+    counter = GetField(answer, 1);
+    ctx.setCounterText(counter);
+    if (answer == NoAnswer()) {
+        return WalkEnd::SilentAtStart;
+    }
+    bound = std::min(bound, upper);
+
+    for (;;) {
+        const auto code = wholeNumber(GetField(answer, 1));
+        if (!code) {
+            return WalkEnd::Quiet;
+        }
+        if (*code >= bound) {
+            return WalkEnd::Bound;
+        }
+        // After "Стоп" one more article is read, then the walk ends.
+        if (state.stopped()) {
+            bound = 0;
+        }
+        answer = link.ExecuteCommand(RegisterCommands::nextArticle());
+        logNextAnswer(ctx, answer);
+        if (answer == NoAnswer()) {
+            return WalkEnd::SilentInWalk;
+        }
+        ++r;
+        counter = GetField(answer, 1);
+        ctx.setCounterText(counter);
+        sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
+        // Variant 0 registers also end right after the article in hand.
+        if (state.protocolVariant == 0 && state.stopped()) {
+            bound = 0;
+        }
+    }
+}
+
 } // namespace
 
 Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const QString& to) {
-    using namespace ArticleOps;
     Result result;
     LinkState& state = ctx.linkState();
 
@@ -39,7 +102,6 @@ Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const 
         result.outcome = Outcome::BadRange;
         return result;
     }
-    const qint64 upper = *wholeNumber(to);
 
     CheckRegister::run(ctx);
     state.resultMessage = kDone;
@@ -50,7 +112,6 @@ Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const 
     }
 
     state.allowRun();
-    qint64 bound = 0;
     ctx.setCounterText(kReading);
     ctx.sleepMs(kWaits.readBeforeOpenMs);
 
@@ -71,85 +132,29 @@ Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const 
     state.registerTitle = GetField(identity, 1);
     ctx.setBrand(state.registerTitle, BrandColor::Green);
 
-    // Every answer without a number where one is expected ends the walk quietly; the grid keeps what was read.
-    bool silent = false;
-    bool summary = false;
-    [&] {
-        const QString extent = link.ExecuteCommand(RegisterCommands::articleExtent());
-        if (extent == NoAnswer()) {
-            silent = true;
-            return;
-        }
-        const auto b = wholeNumber(GetField(extent, 1));
-        if (!b || *b <= 0) {
-            return;
-        }
-        bound = *b;
-
-        QString answer = link.ExecuteCommand(RegisterCommands::firstArticle(from));
-        r = 1;
-        if (GetField(answer, 1) == QLatin1String("-3000")) {
-            return;
-        }
-        sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
-        counter = GetField(answer, 1);
-        ctx.setCounterText(counter);
-        if (answer == NoAnswer()) {
-            silent = true;
-            return;
-        }
-        bound = std::min(bound, upper);
-
-        for (;;) {
-            const auto code = wholeNumber(GetField(answer, 1));
-            if (!code) {
-                return;
-            }
-            if (*code >= bound) {
-                break;
-            }
-            // After "Стоп" one more article is read, then the walk ends.
-            if (state.stopped()) {
-                bound = 0;
-            }
-            answer = link.ExecuteCommand(RegisterCommands::nextArticle());
-            logNextAnswer(ctx, answer);
-            if (answer == NoAnswer()) {
-                link.CloseLinkMethod();
-                ctx.notify(kCaption, kNoLink);
-                result.outcome = Outcome::NoLink;
-                result.rowsRead = r;
-                silent = true;
-                return;
-            }
-            ++r;
-            counter = GetField(answer, 1);
-            ctx.setCounterText(counter);
-            sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
-            if (state.protocolVariant == 0 && state.stopped()) {
-                bound = 0;
-            }
-        }
-        summary = true;
-    }();
-
-    if (result.outcome == Outcome::NoLink) {
-        return result;
-    }
+    const WalkEnd end = walk(ctx, link, sink, from, *wholeNumber(to), r, counter);
     result.rowsRead = r;
-    if (silent) {
+    switch (end) {
+    case WalkEnd::SilentInWalk:
+        // The rows read so far stay; the grid keeps its length.
+        link.CloseLinkMethod();
+        ctx.notify(kCaption, kNoLink);
+        result.outcome = Outcome::NoLink;
+        return result;
+    case WalkEnd::SilentAtStart:
         // The connect went through but the register stopped answering: that is no empty table.
         link.CloseLink();
         sink.setRowCount(r + 2);
         ctx.notify(kCaption, kNoLink);
         result.outcome = Outcome::NoLink;
         return result;
-    }
-    if (summary) {
+    case WalkEnd::Bound:
         ctx.notify(kCaption, state.resultMessage);
         result.outcome = Outcome::Done;
-    } else {
+        break;
+    case WalkEnd::Quiet:
         result.outcome = Outcome::Quiet;
+        break;
     }
     if (counter == QLatin1String("0")) {
         ctx.notify(kCaption, kNoArticles);
