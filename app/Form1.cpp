@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "ArticleFileCommands.h"
+#include "ArticleRegisterCommands.h"
 #include "ArticleTab.h"
 #include "DictionaryTab.h"
 #include "FullScreenScaling.h"
@@ -126,6 +127,7 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_articleFiles, &ArticleFileCommands::traceLine, m_richEdit1, &QTextEdit::append);
     connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1, &QTextEdit::append);
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
+    new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
 }
 
 void Form1::buildTopPanel(QWidget* top) {

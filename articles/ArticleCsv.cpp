@@ -40,8 +40,12 @@ QString csvFileName(const QString& chosen) {
 }
 
 Result saveGridCsv(const ArticleSheet& sheet, const QString& chosen) {
+    return writeCsvFile(sheet, csvFileName(chosen));
+}
+
+Result writeCsvFile(const ArticleSheet& sheet, const QString& fileName) {
     Result result;
-    result.fileName = csvFileName(chosen);
+    result.fileName = fileName;
     QSaveFile file(result.fileName);
     const QByteArray bytes = encode(sheet);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -38,6 +38,8 @@ QString quoteCell(const QString& text);
 QByteArray encode(const ArticleSheet& sheet);
 // The chosen name with ".csv" appended unless it already ends so (in any letter case).
 QString csvFileName(const QString& chosen);
+// Writes the grid to exactly this file name; an existing file is replaced only once the new one is complete.
+Result writeCsvFile(const ArticleSheet& sheet, const QString& fileName);
 // SaveGridCsv: writes the grid to csvFileName(chosen); an existing file is replaced only once the new one is complete.
 Result saveGridCsv(const ArticleSheet& sheet, const QString& chosen);
 

@@ -12,7 +12,7 @@ void printHelp(QTextStream& s, const std::vector<std::unique_ptr<Command>>& comm
       << "  --workdir DIR  рабочая папка (XM.lic и база данных); по умолчанию текущая\n"
       << "  --help         эта справка; КОМАНДА --help — справка по команде\n\nКоманды:\n";
     for (const auto& c : commands) {
-        s << "  " << c->name().leftJustified(12) << c->description() << "\n";
+        s << "  " << c->name().leftJustified(16) << c->description() << "\n";
     }
     s << "\nКоды выхода: 0 выполнено, 1 ошибка РРО или операции, 2 ошибка вызова или базы данных\n";
 }
@@ -58,8 +58,8 @@ int Cli::run(const QStringList& args, QTextStream& out, QTextStream& err, const 
         return ExitUsage;
     }
 
-    const QString name = args[i];
-    const QStringList rest = args.mid(i + 1);
+    QString name = args[i];
+    QStringList rest = args.mid(i + 1);
     auto find = [&](const QString& n) -> Command* {
         for (const auto& c : commands) {
             if (c->name() == n) {
@@ -68,13 +68,23 @@ int Cli::run(const QStringList& args, QTextStream& out, QTextStream& err, const 
         }
         return nullptr;
     };
+    // Commands of a group are named with two words ("articles read").
+    auto takeTwoWordName = [&](QString& first, QStringList& more) {
+        if (!more.isEmpty() && find(first + u' ' + more.first())) {
+            first += u' ' + more.takeFirst();
+        }
+    };
+    takeTwoWordName(name, rest);
 
     if (name == QLatin1String("help")) {
         if (rest.isEmpty()) {
             printHelp(out, commands);
             return ExitDone;
         }
-        if (Command* c = find(rest.first())) {
+        QString topic = rest.first();
+        QStringList more = rest.mid(1);
+        takeTwoWordName(topic, more);
+        if (Command* c = find(topic)) {
             printCommandHelp(out, *c);
             return ExitDone;
         }

@@ -1,5 +1,8 @@
 #include "CommandList.h"
 
+#include "ArticlesDeleteCommand.h"
+#include "ArticlesReadCommand.h"
+#include "ArticlesWriteCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
 #include "RegistersCommand.h"
@@ -11,6 +14,9 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<RegistersCommand>());
     list.push_back(std::make_unique<CheckCommand>());
     list.push_back(std::make_unique<HeaderCommand>());
+    list.push_back(std::make_unique<ArticlesReadCommand>());
+    list.push_back(std::make_unique<ArticlesWriteCommand>());
+    list.push_back(std::make_unique<ArticlesDeleteCommand>());
     return list;
 }
 

@@ -39,6 +39,9 @@ public:
     // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.
     // Returns the register's reply to SessionClose (LAN; empty on serial), for operations that log it.
     QString CloseLink(std::optional<int> replyWaitMs = std::nullopt);
+    // Closes with the plain method's waits, whatever the operation's row: how an operation gives up on a
+    // register that fell silent in the middle of its work.
+    QString CloseLinkMethod();
 
     bool isOpen() const { return m_transport != nullptr; }
     bool isLan() const { return m_lan; }

@@ -219,6 +219,11 @@ QString RegisterLink::CloseLink(std::optional<int> replyWaitMs) {
     return close(m_row, replyWaitMs.value_or(m_row.closeReplyWaitMs));
 }
 
+QString RegisterLink::CloseLinkMethod() {
+    const LinkRow& method = LinkTable::row(LinkOperation::Method);
+    return close(method, method.closeReplyWaitMs);
+}
+
 QString RegisterLink::close(const LinkRow& row, int replyWaitMs) {
     if (!m_transport) {
         return QString();

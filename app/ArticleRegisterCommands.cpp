@@ -1,0 +1,113 @@
+#include "ArticleRegisterCommands.h"
+
+#include "ArticleTab.h"
+#include "ArticleTableModel.h"
+#include "OperationRunner.h"
+#include "WindowContext.h"
+
+#include "articles/ArticleSink.h"
+#include "articles/DeleteArticles.h"
+#include "articles/ReadArticles.h"
+#include "articles/WriteArticles.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The article grid as seen from the worker thread: every change is queued to the window in order.
+class WindowArticleSink : public ArticleSink {
+public:
+    WindowArticleSink(WindowContext& context, ArticleTab* tab) : m_context(context), m_tab(tab) {}
+
+    void setColumnCount(int columns) override {
+        post([columns](ArticleTab* t) { t->model()->setColumnCount(columns); });
+    }
+    void setRowCount(int rows) override {
+        post([rows](ArticleTab* t) { t->model()->setRowCount(rows); });
+    }
+    void clearArticleRows() override {
+        post([](ArticleTab* t) { t->model()->clearRows(1, t->model()->sheet().rowCount() - 1); });
+    }
+    void setRow(int row, const ArticleRow& cells) override {
+        post([row, cells](ArticleTab* t) {
+            ArticleTableModel* m = t->model();
+            if (row >= m->sheet().rowCount()) {
+                m->setRowCount(row + 1);
+            }
+            m->setRow(row, cells);
+        });
+    }
+    void fillCells(int row, const ArticleRow& filled) override {
+        post([row, filled](ArticleTab* t) {
+            for (int c = 0; c < filled.storedWidth(); ++c) {
+                if (!filled.text(c).isEmpty()) {
+                    t->model()->setText(c, row, filled.text(c));
+                }
+            }
+        });
+    }
+    void setEditingMode(bool on) override {
+        post([on](ArticleTab* t) { t->setEditingMode(on); });
+    }
+    void setUkzVisible(bool visible) override {
+        post([visible](ArticleTab* t) { t->ukzButton()->setVisible(visible); });
+    }
+
+private:
+    template <class Fn> void post(Fn fn) {
+        m_context.postToWindow([tab = m_tab, fn = std::move(fn)] { fn(tab); });
+    }
+
+    WindowContext& m_context;
+    ArticleTab* m_tab;
+};
+
+} // namespace
+
+ArticleRegisterCommands::ArticleRegisterCommands(ArticleTab* tab, WindowContext* context, OperationRunner* runner)
+    : QObject(tab), m_tab(tab), m_context(context), m_runner(runner) {
+    connect(tab->readButton(), &QPushButton::clicked, this, [this] { считатьClick(); });
+    connect(tab->writeButton(), &QPushButton::clicked, this, [this] { ЗаписатьClick(); });
+    connect(tab->deleteButton(), &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(tab->stopButton(), &QPushButton::clicked, runner, &OperationRunner::requestStop);
+    connect(runner, &OperationRunner::busyChanged, this, [this](bool busy) { setBusy(busy); });
+    connect(context, &WindowContext::counterTextChanged, tab->counterLabel(), &QLabel::setText);
+    setBusy(runner->isBusy());
+}
+
+void ArticleRegisterCommands::setBusy(bool busy) {
+    m_tab->readButton()->setEnabled(!busy);
+    m_tab->writeButton()->setEnabled(!busy);
+    m_tab->deleteButton()->setEnabled(!busy);
+    m_tab->stopButton()->setEnabled(busy);
+}
+
+void ArticleRegisterCommands::считатьClick() {
+    const QString from = m_tab->fromEdit()->text();
+    const QString to = m_tab->toEdit()->text();
+    m_runner->start(QStringLiteral("Считать Коды"), [tab = m_tab, window = m_context, from, to](OperationContext& ctx) {
+        WindowArticleSink sink(*window, tab);
+        ReadArticles::run(ctx, sink, from, to);
+    });
+}
+
+void ArticleRegisterCommands::ЗаписатьClick() {
+    const QString from = m_tab->fromEdit()->text();
+    const QString to = m_tab->toEdit()->text();
+    // The operation works on a copy; the cells it fills in with defaults come back through the sink.
+    std::vector<ArticleRow> rows = m_tab->model()->snapshot(0, m_tab->model()->sheet().rowCount() - 1);
+    m_runner->start(QStringLiteral("Записать Коды"),
+                    [tab = m_tab, window = m_context, from, to, rows = std::move(rows)](OperationContext& ctx) mutable {
+                        WindowArticleSink sink(*window, tab);
+                        WriteArticles::run(ctx, sink, std::move(rows), from, to);
+                    });
+}
+
+void ArticleRegisterCommands::Button3Click() {
+    m_runner->start(QStringLiteral("Удалить все Коды"), [tab = m_tab, window = m_context](OperationContext& ctx) {
+        WindowArticleSink sink(*window, tab);
+        DeleteArticles::run(ctx, sink);
+    });
+}

@@ -1,0 +1,101 @@
+#include "ArticleRecord.h"
+
+#include "link/TextFunctions.h"
+
+using TextFunctions::GetField;
+using Col = ArticleSheet::Column;
+
+namespace ArticleRecord {
+
+namespace {
+
+// The name after the "#": the register pads it with blanks, and old records may hold control characters.
+QString withoutLeadingBlanks(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].unicode() <= 0x20) {
+        ++i;
+    }
+    return text.mid(i);
+}
+
+} // namespace
+
+ArticleRow rowFromAnswer(const QString& answer, int protocolVariant) {
+    ArticleRow row;
+    row.setText(Col::Code, GetField(answer, 1));
+
+    const QString name = GetField(answer, 14);
+    const qsizetype hash = name.indexOf(u'#');
+    if (hash >= 0) {
+        row.setText(Col::ClassCode, name.left(hash));
+        row.setText(Col::Name, withoutLeadingBlanks(name.mid(hash + 1)));
+    } else if (protocolVariant == 0) {
+        row.setText(Col::Name, name);
+    } else {
+        // Classification codes have ten digits; a nine-digit one from the register lacks its final zero.
+        QString code = GetField(answer, 16);
+        if (code.size() == 9) {
+            code += u'0';
+        }
+        row.setText(Col::ClassCode, code);
+        row.setText(Col::Name, name);
+    }
+
+    row.setText(Col::Price, GetField(answer, 6));
+    row.setText(Col::Department, GetField(answer, 3));
+    row.setText(Col::Group, GetField(answer, 4));
+    row.setText(Col::Tax, GetField(answer, 2));
+    row.setText(Col::Quantity, GetField(answer, 9));
+    row.setText(Col::PriceType, GetField(answer, 5));
+    for (int i = 0; i < 4; ++i) {
+        row.setText(Col::Barcode1 + i, GetField(answer, 10 + i));
+    }
+    row.setText(Col::Unit, GetField(answer, 17));
+    row.setText(Col::Weighed, protocolVariant == 0 ? QString() : GetField(answer, 15));
+    return row;
+}
+
+void fillDefaults(ArticleRow& row) {
+    auto fill = [&row](int column, const char* value) {
+        if (row.text(column).isEmpty()) {
+            row.setText(column, QString::fromUtf8(value));
+        }
+    };
+    fill(Col::Name, " ");
+    fill(Col::Price, "0.00");
+    fill(Col::Department, "1");
+    fill(Col::Group, "1");
+    fill(Col::Tax, "1");
+    fill(Col::Quantity, "0.000");
+    fill(Col::PriceType, "1");
+    for (int c = Col::Barcode1; c <= Col::Unit; ++c) {
+        fill(c, "0");
+    }
+    fill(Col::Weighed, "1");
+}
+
+QStringList writeFields(const ArticleRow& row, int protocolVariant) {
+    QStringList f{row.text(Col::Code),
+                  row.text(Col::Tax),
+                  row.text(Col::Department),
+                  row.text(Col::Group),
+                  row.text(Col::PriceType),
+                  row.text(Col::Price),
+                  QString(),
+                  row.text(Col::Quantity)};
+    for (int c = Col::Barcode1; c <= Col::Barcode4; ++c) {
+        f << row.text(c);
+    }
+    const QString name = row.text(Col::Name);
+    if (protocolVariant == 0) {
+        // Variant 0 has no field for the classification code: it rides in front of the name.
+        const QString classCode = row.text(Col::ClassCode);
+        f << (classCode.isEmpty() ? name.left(32) : classCode + QStringLiteral("# ") + name.left(20));
+        f << QStringLiteral("0");
+    } else {
+        f << name.left(72) << row.text(Col::Weighed) << row.text(Col::ClassCode) << row.text(Col::Unit);
+    }
+    return f;
+}
+
+} // namespace ArticleRecord

@@ -1,0 +1,50 @@
+#include "ArticleSink.h"
+
+void SheetSink::clearArticleRows() {
+    for (int r = 1; r < m_sheet.rowCount(); ++r) {
+        m_sheet.clearRow(r);
+    }
+}
+
+void SheetSink::setRow(int row, const ArticleRow& cells) {
+    if (row >= m_sheet.rowCount() && row < ArticleSheet::kMaxRows) {
+        m_sheet.setRowCount(row + 1);
+    }
+    m_sheet.setRow(row, cells);
+}
+
+void fillCellsOf(ArticleSheet& sheet, int row, const ArticleRow& filled) {
+    for (int c = 0; c < filled.storedWidth(); ++c) {
+        if (!filled.text(c).isEmpty()) {
+            sheet.setText(c, row, filled.text(c));
+        }
+    }
+}
+
+namespace ArticleOps {
+
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString rangeProblem(const QString& from, const QString& to) {
+    QStringList lines;
+    if (!wholeNumber(from)) {
+        lines << QStringLiteral("В поле «с» должно быть целое число, а не «%1».").arg(from);
+    }
+    if (!wholeNumber(to)) {
+        lines << QStringLiteral("В поле «по» должно быть целое число, а не «%1».").arg(to);
+    }
+    if (lines.isEmpty()) {
+        return QString();
+    }
+    lines << QStringLiteral("Операция не выполнена.");
+    return lines.join(u'\n');
+}
+
+} // namespace ArticleOps

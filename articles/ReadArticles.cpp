@@ -1,0 +1,168 @@
+#include "ReadArticles.h"
+
+#include "ArticleRecord.h"
+#include "ArticleSink.h"
+
+#include "link/CheckRegister.h"
+#include "link/OperationContext.h"
+#include "link/RegisterCommands.h"
+#include "link/RegisterLink.h"
+#include "link/TextFunctions.h"
+
+#include <algorithm>
+
+using TextFunctions::GetField;
+using TextFunctions::NoAnswer;
+using namespace ArticleOps;
+
+namespace ReadArticles {
+
+namespace {
+
+void logNextAnswer(OperationContext& ctx, const QString& answer) {
+    ctx.logLine(QString(45, u'='));
+    ctx.logLine(QStringLiteral("107="));
+    ctx.logLine(QStringLiteral("astr=") + answer);
+    ctx.logLine(QStringLiteral("astrhex=") + TextFunctions::HexDump(answer));
+    ctx.logLine(QStringLiteral("К О Д "));
+}
+
+enum class WalkEnd {
+    Bound,         // the article that reached the bound was read (or "Стоп")
+    Quiet,         // an answer without a number where one is expected (an empty table included)
+    SilentAtStart, // no answer to "L" or "F"
+    SilentInWalk,  // no answer to "N"
+};
+
+// The walk over the article table: "L" for the extent, "F" from the start code, then "N" while the code just
+// read is below the bound. `r` is the grid row of the last article, `counter` the counter label's text.
+WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const QString& from, qint64 upper, int& r,
+             QString& counter) {
+    LinkState& state = ctx.linkState();
+    const QString extent = link.ExecuteCommand(RegisterCommands::articleExtent());
+    if (extent == NoAnswer()) {
+        return WalkEnd::SilentAtStart;
+    }
+    const auto extentNumber = wholeNumber(GetField(extent, 1));
+    if (!extentNumber || *extentNumber <= 0) {
+        return WalkEnd::Quiet;
+    }
+    qint64 bound = *extentNumber;
+
+    QString answer = link.ExecuteCommand(RegisterCommands::firstArticle(from));
+    r = 1;
+    if (GetField(answer, 1) == QLatin1String("-3000")) {
+        return WalkEnd::Quiet;
+    }
+    sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
+    counter = GetField(answer, 1);
+    ctx.setCounterText(counter);
+    if (answer == NoAnswer()) {
+        return WalkEnd::SilentAtStart;
+    }
+    bound = std::min(bound, upper);
+
+    for (;;) {
+        const auto code = wholeNumber(GetField(answer, 1));
+        if (!code) {
+            return WalkEnd::Quiet;
+        }
+        if (*code >= bound) {
+            return WalkEnd::Bound;
+        }
+        // After "Стоп" one more article is read, then the walk ends.
+        if (state.stopped()) {
+            bound = 0;
+        }
+        answer = link.ExecuteCommand(RegisterCommands::nextArticle());
+        logNextAnswer(ctx, answer);
+        if (answer == NoAnswer()) {
+            return WalkEnd::SilentInWalk;
+        }
+        ++r;
+        counter = GetField(answer, 1);
+        ctx.setCounterText(counter);
+        sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
+        // Variant 0 registers also end right after the article in hand.
+        if (state.protocolVariant == 0 && state.stopped()) {
+            bound = 0;
+        }
+    }
+}
+
+} // namespace
+
+Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const QString& to) {
+    Result result;
+    LinkState& state = ctx.linkState();
+
+    const QString rangeError = rangeProblem(from, to);
+    if (!rangeError.isEmpty()) {
+        ctx.notify(kCaption, rangeError);
+        result.outcome = Outcome::BadRange;
+        return result;
+    }
+
+    CheckRegister::run(ctx);
+    state.resultMessage = kDone;
+    // Variant 0 registers keep no unit and weighed flag worth showing; their cells are still filled.
+    sink.setColumnCount(state.protocolVariant == 0 ? 13 : ArticleSheet::kArticleColumns);
+    if (!CheckRegister::isConnectedCaption(ctx.brandCaption())) {
+        return result;
+    }
+
+    state.allowRun();
+    ctx.setCounterText(kReading);
+    ctx.sleepMs(kWaits.readBeforeOpenMs);
+
+    RegisterLink link(ctx, LinkOperation::ReadArticles);
+    if (!link.OpenLink()) {
+        result.outcome = Outcome::LinkFailed;
+        return result;
+    }
+
+    sink.setEditingMode(false);
+    sink.clearArticleRows();
+    int r = 0;
+    QString counter = QStringLiteral("0");
+    ctx.setCounterText(counter);
+
+    state.registerTitle = QStringLiteral(" ");
+    const QString identity = link.ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("IDnumber")));
+    state.registerTitle = GetField(identity, 1);
+    ctx.setBrand(state.registerTitle, BrandColor::Green);
+
+    const WalkEnd end = walk(ctx, link, sink, from, *wholeNumber(to), r, counter);
+    result.rowsRead = r;
+    switch (end) {
+    case WalkEnd::SilentInWalk:
+        // The rows read so far stay; the grid keeps its length.
+        link.CloseLinkMethod();
+        ctx.notify(kCaption, kNoLink);
+        result.outcome = Outcome::NoLink;
+        return result;
+    case WalkEnd::SilentAtStart:
+        // The connect went through but the register stopped answering: that is no empty table.
+        link.CloseLink();
+        sink.setRowCount(r + 2);
+        ctx.notify(kCaption, kNoLink);
+        result.outcome = Outcome::NoLink;
+        return result;
+    case WalkEnd::Bound:
+        ctx.notify(kCaption, state.resultMessage);
+        result.outcome = Outcome::Done;
+        break;
+    case WalkEnd::Quiet:
+        result.outcome = Outcome::Quiet;
+        break;
+    }
+    if (counter == QLatin1String("0")) {
+        ctx.notify(kCaption, kNoArticles);
+        result.outcome = Outcome::NoArticles;
+    }
+    sink.setRowCount(r + 2);
+    link.CloseLink();
+    return result;
+}
+
+} // namespace ReadArticles

@@ -1,0 +1,16 @@
+#include "ArticlesDeleteCommand.h"
+
+#include "articles/ArticleSink.h"
+#include "articles/DeleteArticles.h"
+#include "link/BasicContext.h"
+
+int ArticlesDeleteCommand::runOnRegister(const QStringList&, CommandContext& ctx, Database&, const RegisterRow& reg,
+                                         BasicContext& op) {
+    ArticleSheet sheet(2, ArticleSheet::kArticleColumns);
+    SheetSink sink(sheet);
+    const DeleteArticles::Result result = DeleteArticles::run(op, sink);
+    if (result.outcome == DeleteArticles::Outcome::NotConnected) {
+        ctx.err << "РРО " << reg.zn << " не подключен\n";
+    }
+    return result.failed() ? ExitFailure : ExitDone;
+}

@@ -1,0 +1,48 @@
+#include "ArticlesReadCommand.h"
+
+#include "ArticleCommandOptions.h"
+
+#include "articles/ArticleCsv.h"
+#include "articles/ArticleSink.h"
+#include "articles/ReadArticles.h"
+#include "link/BasicContext.h"
+
+QString ArticlesReadCommand::checkRegisterArguments(const QStringList& args) const {
+    return ArticleCommandOptions().parse(args, true, true);
+}
+
+int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database&, const RegisterRow& reg,
+                                       BasicContext& op) {
+    ArticleCommandOptions options;
+    options.parse(args, true, true);
+
+    ArticleSheet sheet;
+    SheetSink sink(sheet);
+    const ReadArticles::Result result = ReadArticles::run(op, sink, options.from, options.to);
+    using enum ReadArticles::Outcome;
+    switch (result.outcome) {
+    case NotConnected:
+        ctx.err << "РРО " << reg.zn << " не подключен\n";
+        return ExitFailure;
+    case BadRange:
+        return ExitUsage;
+    case LinkFailed:
+        return ExitFailure;
+    case Done:
+    case Quiet:
+    case NoArticles:
+    case NoLink:
+        break;
+    }
+
+    const ArticleCsv::Result saved = ArticleCsv::writeCsvFile(sheet, options.csv);
+    if (!saved.ok) {
+        ctx.err << "Ошибка записи файла " << saved.fileName << ": " << saved.error << "\n";
+        return ExitFailure;
+    }
+    ctx.out << "Считано артикулов: " << result.rowsRead << ", файл " << saved.fileName << "\n";
+    if (result.outcome == Quiet) {
+        ctx.err << "Чтение прервано: ответ РРО без кода артикула\n";
+    }
+    return result.outcome == NoLink || result.outcome == Quiet ? ExitFailure : ExitDone;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "RegisterCommand.h"
+
+// `articles read ZN [--from A] [--to B] --csv FILE`: "Считать Коды" into a fresh grid of 10000 rows, written
+// to FILE (exactly that name) as an article CSV file. Exit 1 when no register answered or the read broke off.
+class ArticlesReadCommand : public RegisterCommand {
+public:
+    QString name() const override { return QStringLiteral("articles read"); }
+    QString description() const override { return QStringLiteral("считать артикулы РРО в файл CSV"); }
+    QString synopsis() const override { return registerSynopsis(QStringLiteral("[--from A] [--to B] --csv FILE")); }
+    QString details() const override {
+        return QStringLiteral("--from, --to: поля «с» и «по» (по умолчанию 1 и 100000); FILE пишется под этим именем.\n"
+                              "Коды выхода: 0 считано (также «Артикулов нет»), 1 РРО не подключен, замолчал или "
+                              "чтение прервано (считанное записано в FILE), 2 ошибка вызова.");
+    }
+
+protected:
+    QString checkRegisterArguments(const QStringList& args) const override;
+    int runOnRegister(const QStringList& args, CommandContext& ctx, Database& db, const RegisterRow& reg,
+                      BasicContext& op) override;
+};

@@ -1,0 +1,38 @@
+#include "ArticlesWriteCommand.h"
+
+#include "ArticleCommandOptions.h"
+
+#include "articles/ArticleCsv.h"
+#include "articles/ArticleSink.h"
+#include "articles/WriteArticles.h"
+#include "link/BasicContext.h"
+
+QString ArticlesWriteCommand::checkRegisterArguments(const QStringList& args) const {
+    return ArticleCommandOptions().parse(args, true, true);
+}
+
+int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database&, const RegisterRow&,
+                                        BasicContext& op) {
+    ArticleCommandOptions options;
+    options.parse(args, true, true);
+
+    ArticleSheet sheet;
+    const ArticleCsv::Result loaded = ArticleCsv::loadGridCsv(sheet, options.csv);
+    if (!loaded.ok) {
+        ctx.err << "Ошибка чтения файла " << loaded.fileName << ": " << loaded.error << "\n";
+        return ExitFailure;
+    }
+
+    SheetSink sink(sheet);
+    const WriteArticles::Result result =
+        WriteArticles::run(op, sink, sheet.rows(0, sheet.rowCount() - 1), options.from, options.to);
+    using enum WriteArticles::Outcome;
+    if (result.outcome == BadRange) {
+        return ExitUsage;
+    }
+    if (result.outcome == Done) {
+        ctx.out << "Отправлено артикулов: " << result.sent << ", отклонено: " << result.rejected << "\n";
+    }
+    const bool ok = result.outcome == Done && result.rejected == 0 && result.notWritten == 0;
+    return ok ? ExitDone : ExitFailure;
+}

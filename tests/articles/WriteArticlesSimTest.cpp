@@ -1,0 +1,183 @@
+// Writing and deleting articles against the simulator with real waits: the request layouts of both variants
+// (as the simulator logged them), the defaults sent back into the grid, the variant-0 code range, rejected
+// articles, and the deletion.
+#include "ArticleOpsTestSupport.h"
+
+#include "articles/ArticleSink.h"
+#include "articles/DeleteArticles.h"
+#include "articles/WriteArticles.h"
+
+#include <gtest/gtest.h>
+
+using namespace ArticleOpsTest;
+
+namespace {
+
+const QString kName40 = QStringLiteral("Печиво вівсяне з родзинками, пачка 400 г"); // 40 characters
+
+void setRow(ArticleSheet& sheet, int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c) {
+        sheet.setText(c, row, cells[c]);
+    }
+}
+
+} // namespace
+
+TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
+    ASSERT_EQ(kName40.size(), 40);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(lanOptions(2, "127.0.31.1", {}))) << sim.error().toStdString();
+
+    ArticleSheet sheet;
+    setRow(sheet, 1,
+           {"1", "1111111111", kName40, "12.50", "2", "3", "2", "1.000", "1", "482", "0", "0", "0", "2", "0"});
+    setRow(sheet, 2, {"2"});
+    setRow(sheet, 3, {"3", "", "Сир"});
+    sheet.setChangeMark(2, 3, true);
+    setRow(sheet, 6, {"9", "", "після порожнього рядка"});
+    SheetSink sink(sheet);
+    BasicContext ctx({"LAN", "127.0.31.1"});
+    auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
+
+    EXPECT_EQ(result.outcome, WriteArticles::Outcome::Done);
+    EXPECT_EQ(result.sent, 3);
+    EXPECT_EQ(result.message, "ВЫПОЛНЕНО");
+    ASSERT_EQ(ctx.messages().size(), 1);
+    EXPECT_EQ(ctx.messages()[0].text, "ВЫПОЛНЕНО");
+    const QStringList defaults{" ", "0.00", "1", "1", "1", "0.000", "1", "0", "0", "0", "0", "0", "1"};
+    EXPECT_EQ(rowTexts(sheet, 2).mid(2), defaults);
+    EXPECT_EQ(sheet.text(1, 2), "");
+    EXPECT_TRUE(sheet.changeMark(2, 3)) << "filling in defaults keeps the marks";
+    EXPECT_EQ(ctx.journal().mid(0, 3), (QStringList{"Весовой", "Весовой10", "Весовой20"}));
+    EXPECT_EQ(ctx.journal().mid(3, 3), (QStringList{"Весовой", "Весовой1", "Весовой21"}));
+    // The walk stopped at the empty row 4; the article in row 6 was not visited and is kept.
+    EXPECT_EQ(sheet.rowCount(), 7);
+    EXPECT_EQ(sheet.text(0, 6), "9");
+
+    // "с" = 0 visits the title row, whose "Код" is no number: it is reported, the rest is still written.
+    result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "0", "100000");
+    EXPECT_EQ(result.notWritten, 1);
+    EXPECT_EQ(result.sent, 3);
+    EXPECT_TRUE(result.message.startsWith("КОД Код не записан")) << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains("ВЫПОЛНЕНО"));
+
+    sim.stop();
+    const auto writes = articleRequests(sim, "P");
+    ASSERT_EQ(writes.size(), 6);
+    EXPECT_EQ(fieldsOf(writes[0]), (QStringList{"P", "1", "2", "2", "3", "1", "12.50", "", "1.000", "482", "0", "0",
+                                                "0", kName40, "0", "1111111111", "2"}));
+    EXPECT_EQ(fieldsOf(writes[1]),
+              (QStringList{"P", "2", "1", "1", "1", "1", "0.00", "", "0.000", "0", "0", "0", "0", " ", "1", "", "0"}));
+    EXPECT_EQ(fieldsOf(writes[2]).mid(13), (QStringList{"Сир", "1", "", "0"}));
+    // Every link was closed: two connects and two writes, each with its session close.
+    int closes = 0;
+    for (const QJsonObject& r : sim.requests()) {
+        closes += r.value("kind").toString() == "session-close";
+    }
+    EXPECT_EQ(closes, 4);
+    EXPECT_EQ(sim.dumpedState().value("articles").toArray().size(), 3);
+}
+
+TEST(WriteArticlesSim, Variant0NameFieldCodeRangeAndRejections) {
+    SimProcess sim;
+    SimProcess::Options o = lanOptions(0, "127.0.31.2", {});
+    o.state.insert("reject", QJsonObject{{"10", "-111002"}, {"30", "-111002"}});
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+
+    ArticleSheet sheet;
+    setRow(sheet, 1, {"10", "1234567890", kName40});
+    setRow(sheet, 2, {"20", "", kName40});
+    setRow(sheet, 3, {"30", "", "Сир"});
+    SheetSink sink(sheet);
+    BasicContext ctx({"LAN", "127.0.31.2"});
+
+    // Rows 2 and 3 lie outside the code range: visited, not sent, and no line of their own.
+    auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "15");
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.message, "КОД 10  Ошибка -111002;\r\n");
+
+    result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
+    EXPECT_EQ(result.sent, 3);
+    EXPECT_EQ(result.rejected, 2);
+    EXPECT_EQ(result.message.count("КОД "), 2);
+    EXPECT_TRUE(result.message.startsWith("КОД 10 "));
+    EXPECT_FALSE(result.message.contains("ВЫПОЛНЕНО"));
+    EXPECT_EQ(ctx.messages().last().text, result.message);
+    EXPECT_EQ(sheet.rowCount(), 5);
+
+    sim.stop();
+    const auto writes = articleRequests(sim, "P");
+    ASSERT_EQ(writes.size(), 4);
+    EXPECT_EQ(fieldsOf(writes[0]), (QStringList{"P", "10", "1", "1", "1", "1", "0.00", "", "0.000", "0", "0", "0", "0",
+                                                "1234567890# " + kName40.left(20), "0"}));
+    EXPECT_EQ(fieldsOf(writes[2]).mid(13), (QStringList{kName40.left(32), "0"}));
+    const QJsonArray stored = sim.dumpedState().value("articles").toArray();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].toObject().value("code").toInt(), 20);
+}
+
+TEST(DeleteArticlesSim, DeletesEverythingAndLeavesTheGrid) {
+    struct Case {
+        int silentAfter;
+        QString shown;
+        int left;
+    };
+    const Case cases[] = {{-1, "ВЫПОЛНЕНО", 0}, {5, "НЕТ Связи с РРО", 3}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.silentAfter);
+        const QString address = QStringLiteral("127.0.31.%1").arg(10 + n++);
+        SimProcess sim;
+        SimProcess::Options o = lanOptions(0, address, threeArticles());
+        o.silentAfter = c.silentAfter;
+        ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+        ArticleSheet sheet;
+        sheet.setText(0, 1, "77");
+        const ArticleSheet before = sheet;
+        SheetSink sink(sheet);
+        BasicContext ctx({"LAN", address});
+        const auto result = DeleteArticles::run(ctx, sink);
+        ASSERT_EQ(ctx.messages().size(), 1);
+        EXPECT_EQ(ctx.messages()[0].text, c.shown);
+        EXPECT_EQ(ctx.messages()[0].caption, "Ravik");
+        EXPECT_EQ(result.failed(), c.silentAfter >= 0);
+        EXPECT_TRUE(sink.ukzVisible());
+        EXPECT_EQ(ctx.counterText(), "0");
+        EXPECT_EQ(sheet.rows(0, sheet.rowCount() - 1), before.rows(0, before.rowCount() - 1));
+        const int at = ctx.log().indexOf("Удаление ТОВАРОВ результат");
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(ctx.log()[at + 1].startsWith("<Stop hex_="));
+        EXPECT_TRUE(ctx.log()[at + 2].startsWith("<out_a= "));
+        sim.stop();
+        EXPECT_EQ(fieldsOf(articleRequests(sim, "D").value(0)), (QStringList{"D", "A", ""}));
+        EXPECT_EQ(sim.dumpedState().value("articles").toArray().size(), c.left);
+    }
+}
+
+// The register falls silent at the second article: the rows after it are not sent, the defaults already
+// written stay, and the grid keeps the extra row the write added at its start.
+TEST(WriteArticlesSim, RegisterFallingSilentEndsTheWalk) {
+    SimProcess sim;
+    SimProcess::Options o = lanOptions(0, "127.0.31.20", {});
+    o.silentAfter = 6; // the connect takes 4, the write's session 1, the first article 1
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+
+    ArticleSheet sheet;
+    setRow(sheet, 1, {"1"});
+    setRow(sheet, 2, {"2"});
+    setRow(sheet, 3, {"3"});
+    SheetSink sink(sheet);
+    BasicContext ctx({"LAN", "127.0.31.20"});
+    const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
+
+    EXPECT_EQ(result.outcome, WriteArticles::Outcome::NoLink);
+    ASSERT_EQ(ctx.messages().size(), 1);
+    EXPECT_EQ(ctx.messages()[0].text, "НЕТ Связи с РРО");
+    EXPECT_EQ(sheet.rowCount(), ArticleSheet::kInitialRows + 1);
+    EXPECT_EQ(sheet.text(3, 2), "0.00");
+    EXPECT_EQ(sheet.text(3, 3), "");
+    sim.stop();
+    for (const QJsonObject& r : articleRequests(sim, "P")) {
+        EXPECT_NE(fieldsOf(r).value(1), "3");
+    }
+}
