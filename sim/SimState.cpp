@@ -147,7 +147,7 @@ SimState SimState::demo() {
     state.identity = QStringLiteral("КР00012345");
     state.header = {QStringLiteral("ТОВ \"Ромашка\""), QStringLiteral("м. Київ, вул. Садова, 1"),
                     QStringLiteral("ПН 123456789012"), QStringLiteral("Дякуємо за покупку!")};
-    state.fmNumber = QStringLiteral("ФН1234567890");
+    state.fmNumber = QStringLiteral("1234567890");
     state.clock = QStringLiteral("now");
     state.fiscalized = QStringLiteral("1");
     state.nZreport = QStringLiteral("12");
