@@ -5,13 +5,13 @@
 
 DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DBNavigator"));
-    struct Spec {
+    struct ButtonDef {
         Action action;
         const char16_t* glyph;
         const char16_t* tip;
         const char* name;
     };
-    static const Spec specs[] = {
+    static const ButtonDef buttons[] = {
         {Action::First, u"|◀", u"Первая запись", "First"},       {Action::Prior, u"◀", u"Предыдущая запись", "Prior"},
         {Action::Next, u"▶", u"Следующая запись", "Next"},       {Action::Last, u"▶|", u"Последняя запись", "Last"},
         {Action::Insert, u"+", u"Добавить запись", "Insert"},    {Action::Delete, u"−", u"Удалить запись", "Delete"},
@@ -21,7 +21,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    for (const Spec& s : specs) {
+    for (const ButtonDef& s : buttons) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("Nav") + QLatin1String(s.name));
         b->setText(QString::fromUtf16(s.glyph));

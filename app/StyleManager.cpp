@@ -22,10 +22,10 @@ struct Theme {
 };
 
 constexpr Theme kThemes[] = {
-    {"Emerald", ":/themes/emerald.qss"},
-    {"Copper", ":/themes/copper.qss"},
-    {"Iceberg", ":/themes/iceberg.qss"},
-    {"Jet", ":/themes/jet.qss"},
+    {"Mint", ":/themes/mint.qss"},
+    {"Sand", ":/themes/sand.qss"},
+    {"Sky", ":/themes/sky.qss"},
+    {"Graphite", ":/themes/graphite.qss"},
 };
 
 QString g_current = QStringLiteral("Windows");

@@ -71,18 +71,18 @@ TEST(Shell, ChosenStyleIsStoredWithoutAccelerantAndSurvivesARestart) {
     // Our own themes are offered beside the platform's styles and are stored the same way.
     const QStringList styles = StyleManager::available();
     EXPECT_TRUE(styles.contains("Windows"));
-    EXPECT_TRUE(styles.contains("Emerald"));
-    w->chooseStyle(QStringLiteral("Emer&ald"));
-    EXPECT_TRUE(f.readFile("XM.lic").contains("SetStyle=Emerald"));
+    EXPECT_TRUE(styles.contains("Mint"));
+    w->chooseStyle(QStringLiteral("Mi&nt"));
+    EXPECT_TRUE(f.readFile("XM.lic").contains("SetStyle=Mint"));
 
     StyleManager::apply("Windows");
     Form1* again = f.start().mainWindow();
-    EXPECT_EQ(StyleManager::current(), "Emerald");
+    EXPECT_EQ(StyleManager::current(), "Mint");
     int checked = 0;
     for (QAction* a : again->mainMenu()->styleMenu->actions()) {
         if (a->isChecked()) {
             ++checked;
-            EXPECT_EQ(a->text(), "Emerald");
+            EXPECT_EQ(a->text(), "Mint");
         }
     }
     EXPECT_EQ(checked, 1);
