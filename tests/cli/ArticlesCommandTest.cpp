@@ -1,4 +1,5 @@
 // ravikpro-cli articles read / write / delete, in-process against the simulator over loopback LAN.
+#include "CliRun.h"
 #include "support/SimProcess.h"
 
 #include "cli/Cli.h"
@@ -12,22 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int rc = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args) {
-    CliRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.rc = Cli::run(args, out, err, QDir::tempPath());
-    out.flush();
-    err.flush();
-    return r;
-}
 
 SimProcess::Options simOptions(const QString& address, const QJsonArray& articles) {
     SimProcess::Options o;

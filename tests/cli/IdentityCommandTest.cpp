@@ -1,4 +1,5 @@
 // `check` and `header` against the simulator (LAN and a pseudo-terminal), in-process with captured streams.
+#include "CliRun.h"
 #include "support/SimProcess.h"
 
 #include "cli/Cli.h"
@@ -13,22 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int rc = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args) {
-    CliRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.rc = Cli::run(args, out, err, QDir::tempPath());
-    out.flush();
-    err.flush();
-    return r;
-}
 
 // A working folder whose database holds the given registers (added as they are, unchecked).
 struct Workdir {

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "db/Database.h"
 #include "db/RegisterStore.h"
@@ -9,23 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs ravikpro-cli in-process with its streams captured.
-struct CliRun {
-    int rc = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args, const QString& currentFolder = QDir::tempPath()) {
-    CliRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.rc = Cli::run(args, out, err, currentFolder);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 TEST(RegistersCommand, AddThenList) {
     QTemporaryDir dir;
