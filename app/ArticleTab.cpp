@@ -100,7 +100,11 @@ void ArticleTab::buildPanel() {
 
     m_label2 = new QLabel(QStringLiteral("0"), m_panel);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setStyleSheet(QStringLiteral("QLabel#Label2 { color: #0000FF; font-weight: bold; font-size: 18pt; }"));
+    QFont counterFont = m_label2->font();
+    counterFont.setBold(true);
+    counterFont.setPointSize(18);
+    m_label2->setFont(counterFont);
+    m_label2->setStyleSheet(QStringLiteral("QLabel#Label2 { color: #0000FF; }"));
     m_label2->setMinimumWidth(90);
     row->addWidget(m_label2);
 

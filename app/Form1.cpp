@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "StyleManager.h"
 #include "WindowContext.h"
+#include "WindowScaler.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -48,7 +49,6 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(9);
     setFont(font);
-    m_designFont = font;
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kMoneyGreen);
@@ -146,6 +146,10 @@ void Form1::buildTopPanel(QWidget* top) {
     m_label3 = new QLabel(QStringLiteral("Korvalt"), top);
     m_label3->setObjectName(QStringLiteral("Label3"));
     // The brand label keeps its own colour under every style: the colour carries the connection state.
+    QFont brandFont = m_label3->font();
+    brandFont.setBold(true);
+    brandFont.setPointSize(15);
+    m_label3->setFont(brandFont);
     m_label3->setStyleSheet(WindowContext::brandStyleSheet(BrandColor::Initial));
     m_label3->setMinimumWidth(220);
     grid->addWidget(m_label3, 1, 0);
@@ -238,24 +242,15 @@ void Form1::saveSettings() {
 }
 
 void Form1::setFullScreen(bool on) {
-    // Scaling is undone by going back to the design font and size at the design place.
-    const QSize designSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // Unchecking puts the design sizes and fonts back and the window at its design place.
     if (!on) {
-        setFont(m_designFont);
-        setFixedSize(designSize);
+        WindowScaler::apply(this, 100);
         move(100, 40);
         return;
     }
     move(0, 0);
     const QScreen* scr = screen();
-    const int percent = fullScreenScalePercent(scr ? scr->geometry().width() : 1024);
-    if (percent == 100) {
-        return;
-    }
-    QFont f = m_designFont;
-    f.setPointSizeF(m_designFont.pointSizeF() * percent / 100.0);
-    setFont(f);
-    setFixedSize(designSize * (percent / 100.0));
+    WindowScaler::apply(this, fullScreenScalePercent(scr ? scr->geometry().width() : 1024));
 }
 
 void Form1::restart() {

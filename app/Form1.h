@@ -103,5 +103,4 @@ private:
     QPlainTextEdit* m_memo1 = nullptr;
     QTextEdit* m_richEdit1 = nullptr;
     QPlainTextEdit* m_memo2 = nullptr;
-    QFont m_designFont;
 };

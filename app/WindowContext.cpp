@@ -66,7 +66,7 @@ QString WindowContext::brandStyleSheet(BrandColor color) {
         rgb = "#ff0000";
         break;
     }
-    return QStringLiteral("QLabel#Label3 { color: %1; font-weight: bold; font-size: 15pt; }").arg(QLatin1String(rgb));
+    return QStringLiteral("QLabel#Label3 { color: %1; }").arg(QLatin1String(rgb));
 }
 
 void WindowContext::setBrand(const QString& caption, BrandColor color) {

@@ -4,11 +4,14 @@
 #include "app/FullScreenScaling.h"
 #include "app/MainMenu.h"
 #include "app/StyleManager.h"
+#include "app/WindowScaler.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +143,27 @@ TEST(Shell, UnusableWorkingFolderIsReportedNotFatal) {
     EXPECT_TRUE(f.boxes[0].text.contains("plainfile")) << f.boxes[0].text.toStdString();
     EXPECT_EQ(f.boxes[1].text, "Ошибка Базы данных (MS Access)");
     QDir::setCurrent(f.dir.path());
+}
+
+TEST(Shell, ScalingGrowsEverythingAndUncheckingPutsTheDesignBack) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    auto* grid = w->findChild<QTableView*>(QStringLiteral("StringGrid1"));
+    ASSERT_NE(grid, nullptr);
+    const QSize size = w->size();
+    const int nameWidth = grid->columnWidth(2);
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const qreal brandPoints = w->brandLabel()->font().pointSizeF();
+
+    WindowScaler::apply(w, 150);
+    EXPECT_EQ(w->width(), (size.width() * 150 + 50) / 100);
+    EXPECT_EQ(grid->columnWidth(2), nameWidth * 3 / 2);
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), (rowHeight * 150 + 50) / 100);
+    EXPECT_DOUBLE_EQ(w->brandLabel()->font().pointSizeF(), brandPoints * 1.5);
+
+    WindowScaler::apply(w, 100);
+    EXPECT_EQ(w->size(), size);
+    EXPECT_EQ(grid->columnWidth(2), nameWidth);
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), rowHeight);
+    EXPECT_DOUBLE_EQ(w->brandLabel()->font().pointSizeF(), brandPoints);
 }
