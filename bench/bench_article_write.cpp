@@ -2,6 +2,7 @@
 // open link to the final message) compared with the waits the register's pacing makes mandatory.
 // Target ratio <= 1.02.  Options: --variant 0|1|2 (default 2), --count N (default 1000).
 #include "ArticleBenchData.h"
+#include "BenchSim.h"
 
 #include "articles/ArticleSink.h"
 #include "articles/WriteArticles.h"
@@ -14,21 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-bool startSim(QProcess& sim, const QStringList& args) {
-    sim.setProgram(QStringLiteral(RAVIK_SIM_PATH));
-    sim.setArguments(QStringList{"--demo"} + args);
-    sim.start();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        sim.waitForReadyRead(100);
-        if (sim.canReadLine() && sim.readLine().startsWith("READY")) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Times the part of the operation between the counter's "0" (link open) and the final message.
 class TimingContext : public BasicContext {

@@ -1,5 +1,6 @@
 // One answered command against the simulator, on loopback LAN and on a pseudo-terminal: the median time
 // compared with the sum of the waits the exchange must make (the register's pacing). Target ratio <= 1.02.
+#include "BenchSim.h"
 #include "link/BasicContext.h"
 #include "link/RegisterLink.h"
 #include "link/TextFunctions.h"
@@ -16,22 +17,6 @@
 namespace {
 
 constexpr int kRuns = 21;
-
-// Starts ravikpro-sim with the demo state and waits for its READY line.
-bool startSim(QProcess& sim, const QStringList& args) {
-    sim.setProgram(QStringLiteral(RAVIK_SIM_PATH));
-    sim.setArguments(QStringList{"--demo"} + args);
-    sim.start();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        sim.waitForReadyRead(100);
-        if (sim.canReadLine() && sim.readLine().startsWith("READY")) {
-            return true;
-        }
-    }
-    return false;
-}
 
 struct Figure {
     double medianMs;
