@@ -1,5 +1,7 @@
 #include "ArticleSink.h"
 
+#include "common/Formats.h"
+
 void SheetSink::clearArticleRows() {
     for (int r = 1; r < m_sheet.rowCount(); ++r) {
         m_sheet.clearRow(r);
@@ -23,21 +25,12 @@ void fillCellsOf(ArticleSheet& sheet, int row, const ArticleRow& filled) {
 
 namespace ArticleOps {
 
-std::optional<qint64> wholeNumber(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 QString rangeProblem(const QString& from, const QString& to) {
     QStringList lines;
-    if (!wholeNumber(from)) {
+    if (!Formats::parseInteger(from)) {
         lines << QStringLiteral("В поле «с» должно быть целое число, а не «%1».").arg(from);
     }
-    if (!wholeNumber(to)) {
+    if (!Formats::parseInteger(to)) {
         lines << QStringLiteral("В поле «по» должно быть целое число, а не «%1».").arg(to);
     }
     if (lines.isEmpty()) {

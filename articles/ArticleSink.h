@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <optional>
 
 // Where the article operations put what they read or fill in: the window's grid (through queued calls) or a
 // sheet of their own (the command-line tool, the tests). Rows cross by value.
@@ -66,9 +65,6 @@ inline const QString kNoArticles = QStringLiteral("Артикулов нет");
 inline const QString kReading = QStringLiteral("Чтение");
 inline const QString kWriting = QStringLiteral("Запись");
 inline const QString kDeleting = QStringLiteral("Удаление ожидайте . . .");
-
-// A whole number as the code range and the codes are read: optional blanks around decimal digits and a sign.
-std::optional<qint64> wholeNumber(const QString& text);
 
 // The message when the field "с" or "по" does not hold a whole number; empty when both do.
 QString rangeProblem(const QString& from, const QString& to);

@@ -3,6 +3,7 @@
 #include "ArticleRecord.h"
 #include "ArticleSink.h"
 
+#include "common/Formats.h"
 #include "link/CheckRegister.h"
 #include "link/OperationContext.h"
 #include "link/RegisterCommands.h"
@@ -43,7 +44,7 @@ WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const
     if (extent == NoAnswer()) {
         return WalkEnd::SilentAtStart;
     }
-    const auto extentNumber = wholeNumber(GetField(extent, 1));
+    const auto extentNumber = Formats::parseInteger(GetField(extent, 1));
     if (!extentNumber || *extentNumber <= 0) {
         return WalkEnd::Quiet;
     }
@@ -63,7 +64,7 @@ WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const
     bound = std::min(bound, upper);
 
     for (;;) {
-        const auto code = wholeNumber(GetField(answer, 1));
+        const auto code = Formats::parseInteger(GetField(answer, 1));
         if (!code) {
             return WalkEnd::Quiet;
         }
@@ -132,7 +133,7 @@ Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const 
     state.registerTitle = GetField(identity, 1);
     ctx.setBrand(state.registerTitle, BrandColor::Green);
 
-    const WalkEnd end = walk(ctx, link, sink, from, *wholeNumber(to), r, counter);
+    const WalkEnd end = walk(ctx, link, sink, from, *Formats::parseInteger(to), r, counter);
     result.rowsRead = r;
     switch (end) {
     case WalkEnd::SilentInWalk:

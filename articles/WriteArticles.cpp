@@ -3,6 +3,7 @@
 #include "ArticleRecord.h"
 #include "ArticleSink.h"
 
+#include "common/Formats.h"
 #include "link/CheckRegister.h"
 #include "link/OperationContext.h"
 #include "link/RegisterCommands.h"
@@ -45,8 +46,8 @@ Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> row
         result.message = rangeError;
         return result;
     }
-    const qint64 low = *wholeNumber(from);
-    const qint64 high = *wholeNumber(to);
+    const qint64 low = *Formats::parseInteger(from);
+    const qint64 high = *Formats::parseInteger(to);
 
     // The writer makes no test of the brand label: whatever the connect found, the link is tried.
     CheckRegister::run(ctx);
@@ -89,7 +90,7 @@ Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> row
         ctx.journalLogLine(QStringLiteral("Весовой2") + cells.text(Col::Weighed));
 
         const QString codeText = cells.text(Col::Code);
-        const auto code = wholeNumber(codeText);
+        const auto code = Formats::parseInteger(codeText);
         bool send = false;
         if (!code) {
             errorList += QStringLiteral("КОД %1 не записан: код должен быть целым числом (строка %2);\r\n")
