@@ -1,11 +1,11 @@
 #include "ArticleSink.h"
 
+#include "ArticleGrid.h"
+
 #include "common/Formats.h"
 
 void SheetSink::clearArticleRows() {
-    for (int r = 1; r < m_sheet.rowCount(); ++r) {
-        m_sheet.clearRow(r);
-    }
+    ArticleGrid::clearArticleGrid(m_sheet);
 }
 
 void SheetSink::setRow(int row, const ArticleRow& cells) {

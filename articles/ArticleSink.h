@@ -2,8 +2,9 @@
 
 #include "ArticleSheet.h"
 
-#include <QString>
+#include "link/LinkMessages.h"
 
+#include <QString>
 
 // Where the article operations put what they read or fill in: the window's grid (through queued calls) or a
 // sheet of their own (the command-line tool, the tests). Rows cross by value.
@@ -58,9 +59,10 @@ struct Waits {
 };
 inline constexpr Waits kWaits{200, 500, 200};
 
-inline const QString kDone = QStringLiteral("ВЫПОЛНЕНО");
-inline const QString kCaption = QStringLiteral("Ravik");
-inline const QString kNoLink = QStringLiteral("НЕТ Связи с РРО");
+// The operations' results use the link's shared texts ("ВЫПОЛНЕНО", "Ravik", "НЕТ Связи с РРО").
+inline const QString kDone = LinkMessages::done();
+inline const QString kCaption = LinkMessages::ravik();
+inline const QString kNoLink = LinkMessages::noLink();
 inline const QString kNoArticles = QStringLiteral("Артикулов нет");
 inline const QString kReading = QStringLiteral("Чтение");
 inline const QString kWriting = QStringLiteral("Запись");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkMessages.h"
+
 #include <QString>
 
 class ArticleSink;
@@ -18,7 +20,7 @@ enum class Outcome {
 struct Result {
     Outcome outcome = Outcome::NotConnected;
     QString message; // the final message shown
-    bool failed() const { return outcome != Outcome::Done || message != QStringLiteral("ВЫПОЛНЕНО"); }
+    bool failed() const { return outcome != Outcome::Done || message != LinkMessages::done(); }
 };
 
 Result run(OperationContext& ctx, ArticleSink& sink);

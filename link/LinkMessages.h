@@ -10,6 +10,11 @@ inline QString ravik() {
     return QStringLiteral("Ravik");
 }
 
+// ResultMessage of an operation that met no register error.
+inline QString done() {
+    return QStringLiteral("ВЫПОЛНЕНО");
+}
+
 // The register stopped answering in the middle of an operation.
 inline QString noLink() {
     return QStringLiteral("НЕТ Связи с РРО");

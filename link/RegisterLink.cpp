@@ -124,7 +124,7 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
         }
         if (collected == kTab) {
             m_ctx.logLine(QStringLiteral("нет данных") + HexDump(text(lastPiece)));
-            close(LinkTable::row(LinkOperation::Method), LinkTable::row(LinkOperation::Method).closeReplyWaitMs);
+            CloseLinkMethod();
             m_dropped = true;
             return TextFunctions::NoAnswer();
         }

@@ -49,7 +49,13 @@ bool RegisterLink::open(const LinkRow& row) {
     m_dropped = false;
     const LinkSettings settings = m_ctx.linkSettings();
     m_lan = settings.isLan();
-    return m_lan ? openLan(row, settings) : openSerial(row, settings);
+    if (!(m_lan ? openLan(row, settings) : openSerial(row, settings))) {
+        return false;
+    }
+    if (row.identifyAfterOpen) {
+        ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("IDnumber")));
+    }
+    return true;
 }
 
 // Bad settings are caught before anything is opened and named in the message; a port that fails to open
@@ -112,9 +118,6 @@ bool RegisterLink::openSerial(const LinkRow& row, const LinkSettings& settings) 
     if (row.probe == ProbeMode::LanAndSerial) {
         probeSerial(row);
     }
-    if (row.identifyAfterOpen) {
-        ExecuteCommand(QStringLiteral("255"), QStringLiteral("IDnumber\t\t\t"));
-    }
     return true;
 }
 
@@ -122,8 +125,8 @@ bool RegisterLink::openSerial(const LinkRow& row, const LinkSettings& settings) 
 void RegisterLink::probeSerial(const LinkRow& row) {
     LinkState& state = m_ctx.linkState();
     state.protocolVariant = 0;
-    const FrameCodec::Request probe =
-        FrameCodec::BuildRequest(m_ctx, QStringLiteral("255"), QStringLiteral("IDnumber\t\t\t"));
+    const RegisterCommand identify = RegisterCommands::readParameter(QStringLiteral("IDnumber"));
+    const FrameCodec::Request probe = FrameCodec::BuildRequest(m_ctx, identify.number, identify.data);
     m_transport->send(probe.bytes);
     // Some registers send 0x16 bytes before the answer; what comes before the 0x16 is dropped.
     m_transport->receive(0x16, 100);
@@ -182,9 +185,6 @@ bool RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
         probeLan(row, reply);
     } else if (row.logSessionReply) {
         m_ctx.logLine(QStringLiteral("a2= ") + HexDump(Win1251::decode(reply.bytes) + QChar(0x05)));
-    }
-    if (row.identifyAfterOpen) {
-        ExecuteCommand(QStringLiteral("255"), QStringLiteral("IDnumber\t\t\t"));
     }
     return true;
 }
