@@ -124,10 +124,17 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_menu->saveCsv->setEnabled(true);
     connect(m_menu->openCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C1Click);
     connect(m_menu->saveCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C2Click);
-    connect(m_articleFiles, &ArticleFileCommands::traceLine, m_richEdit1, &QTextEdit::append);
-    connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1, &QTextEdit::append);
+    connect(m_articleFiles, &ArticleFileCommands::traceLine, m_context, &WindowContext::traceLine);
+    connect(m_articleTab, &ArticleTab::traceLine, m_context, &WindowContext::traceLine);
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
     new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
+}
+
+Form1::~Form1() {
+    // The runner's worker uses the context and the link state: it ends before either goes.
+    m_context->shutDown();
+    delete m_runner;
+    m_runner = nullptr;
 }
 
 void Form1::buildTopPanel(QWidget* top) {

@@ -30,6 +30,7 @@ public:
     static constexpr int kClientHeight = 600;
 
     explicit Form1(QString workingFolder, QWidget* parent = nullptr);
+    ~Form1() override;
 
     const QString& workingFolder() const { return m_workingFolder; }
     LinkState& linkState() { return m_linkState; }

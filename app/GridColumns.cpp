@@ -49,7 +49,11 @@ void apply(QTableView* view, std::initializer_list<Column> columns) {
     QHeaderView* header = view->horizontalHeader();
     for (int c = 0; c < model->columnCount(); ++c) {
         view->setColumnHidden(c, true);
-        view->setItemDelegateForColumn(c, nullptr);
+        // Applied again at every model reset: the delegates of the last round go, or they pile up on the view.
+        if (auto* old = qobject_cast<FormatDelegate*>(view->itemDelegateForColumn(c))) {
+            view->setItemDelegateForColumn(c, nullptr);
+            old->deleteLater();
+        }
     }
     int visual = 0;
     for (const Column& col : columns) {

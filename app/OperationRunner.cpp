@@ -18,7 +18,10 @@ OperationRunner::OperationRunner(OperationContext& context, QObject* parent) : Q
 OperationRunner::~OperationRunner() {
     requestStop();
     m_thread->quit();
-    m_thread->wait();
+    // A running operation may be waiting for the window (a message box); let those calls through meanwhile.
+    while (!m_thread->wait(20)) {
+        QCoreApplication::processEvents();
+    }
 }
 
 bool OperationRunner::start(const QString& name, Operation operation) {

@@ -25,15 +25,32 @@ LinkState& WindowContext::linkState() {
 }
 
 void WindowContext::postToWindow(std::function<void()> fn) {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, fn = std::move(fn)] {
+            if (!m_closing) {
+                fn();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowContext::callOnWindow(const std::function<void()>& fn) {
+    if (m_closing) {
+        return;
+    }
     if (QThread::currentThread() == thread()) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, &fn] {
+            if (!m_closing) {
+                fn();
+            }
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 void WindowContext::logLine(const QString& text) {

@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
+
 class Form1;
 
 // The window's side of a register operation: log lines and labels reach the widgets through queued calls,
@@ -29,6 +31,9 @@ public:
     void notify(const QString& caption, const QString& text) override;
     void sleepMs(int ms) override;
 
+    // The window is going away: calls from the worker no longer reach it, so a running operation can end.
+    void shutDown() { m_closing = true; }
+
     // Runs fn on the window thread and waits for it (fn runs at once when already there).
     void callOnWindow(const std::function<void()>& fn);
     // Queues fn to the window thread.
@@ -41,6 +46,7 @@ signals:
 
 private:
     Form1& m_window;
+    std::atomic<bool> m_closing{false};
     QMutex m_mutex;
     LinkSettings m_settings;
     QString m_brand = QStringLiteral("Korvalt");

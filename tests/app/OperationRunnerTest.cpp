@@ -64,3 +64,28 @@ TEST(OperationRunner, RunsOffTheWindowThreadOneAtATimeAndStops) {
     EXPECT_TRUE(runner->start("again", [](OperationContext&) {}));
     runner->waitIdle();
 }
+
+TEST(OperationRunner, ClosingTheWindowEndsARunningOperation) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(w->runner()->start("endless", [&](OperationContext& ctx) {
+        ctx.linkState().allowRun();
+        while (!ctx.linkState().stopped()) {
+            ctx.logLine(QStringLiteral("шаг"));
+            ctx.sleepMs(5);
+        }
+        // Reaches a window that is going away: it must neither block nor touch it.
+        ctx.notify(QStringLiteral("Ravik"), QStringLiteral("ВЫПОЛНЕНО"));
+        ctx.setBrand(QStringLiteral("Korvalt"), BrandColor::Initial);
+        ended = true;
+    }));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 50) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    f.app.reset();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(f.boxes.isEmpty());
+}
