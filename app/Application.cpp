@@ -49,13 +49,7 @@ void Application::connectDataForm() {
     ArticleTab* articles = w->articleTab();
     articles->setCodeChoices(data->kfCodes());
     QObject::connect(data, &Form2::kfCodesChanged, articles, &ArticleTab::setCodeChoices);
-    articles->setDictionaryProvider([data] {
-        std::vector<ArticleGrid::DictionaryRow> rows;
-        for (const Form2::AbbreviationCode& c : data->abbreviationCodes()) {
-            rows.push_back({c.type, c.kf});
-        }
-        return rows;
-    });
+    articles->setDictionaryProvider([data] { return data->abbreviationCodes(); });
 }
 
 void Application::start() {

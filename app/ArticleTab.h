@@ -18,7 +18,7 @@ class QPushButton;
 // Tab "Кодировка РРО" of the main window: the panel pnl2 (counter, "УКЗ ВЭД", code range, the register
 // buttons, the legend) over the article grid StringGrid1 with its code picker and context menu.
 //
-// Register operations reach the grid through model(): they stream rows in with setRow / setRows, take
+// Register operations reach the grid through model(): they stream rows in with setRow, take
 // snapshots with snapshot(), set the counts with setRowCount / setColumnCount and clear rows with clearRows.
 // They read the code range from fromEdit() ("с") and toEdit() ("по") and show their state in counterLabel().
 class ArticleTab : public QWidget {

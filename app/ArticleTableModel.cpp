@@ -40,13 +40,6 @@ void ArticleTableModel::setRow(int row, const ArticleRow& cells) {
     cellsChanged(row, row, 0, m_sheet.columnCount() - 1);
 }
 
-void ArticleTableModel::setRows(int firstRow, const std::vector<ArticleRow>& rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        m_sheet.setRow(firstRow + int(i), rows[i]);
-    }
-    cellsChanged(firstRow, firstRow + int(rows.size()) - 1, 0, m_sheet.columnCount() - 1);
-}
-
 void ArticleTableModel::clearRows(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, m_sheet.rowCount() - 1);

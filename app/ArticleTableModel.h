@@ -26,7 +26,6 @@ public:
     void setChangeMark(int column, int row, bool on);
     // Whole rows: a read streams its rows in; a write sends back the rows it filled in.
     void setRow(int row, const ArticleRow& cells);
-    void setRows(int firstRow, const std::vector<ArticleRow>& rows);
     // Copies of rows first … last, for an operation on another thread.
     std::vector<ArticleRow> snapshot(int first, int last) const { return m_sheet.rows(first, last); }
     // The row-clear step: texts emptied and marks cleared in rows first … last.

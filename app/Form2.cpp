@@ -79,7 +79,6 @@ Form2::~Form2() {
 }
 
 void Form2::reportDatabaseError(const QString& detail) {
-    m_openError = detail;
     qWarning("Database: %s", qPrintable(detail));
     if (m_main) {
         m_main->memo1()->appendPlainText(kDatabaseError + QStringLiteral(": ") + detail);
@@ -505,8 +504,8 @@ QStringList Form2::typeNames() const {
     return out;
 }
 
-QVector<Form2::AbbreviationCode> Form2::abbreviationCodes() const {
-    QVector<AbbreviationCode> out;
+std::vector<ArticleGrid::DictionaryRow> Form2::abbreviationCodes() const {
+    std::vector<ArticleGrid::DictionaryRow> out;
     if (!m_f) {
         return out;
     }
@@ -514,8 +513,8 @@ QVector<Form2::AbbreviationCode> Form2::abbreviationCodes() const {
     const int k = m_f->fieldIndex(QStringLiteral("kf"));
     for (int r = 0; r < m_f->rowCount(); ++r) {
         const QVariant kf = m_f->data(m_f->index(r, k));
-        out << AbbreviationCode{m_f->data(m_f->index(r, t)).toString(),
-                                kf.isNull() ? QString() : Formats::general(kf.toDouble())};
+        out.push_back(
+            {m_f->data(m_f->index(r, t)).toString(), kf.isNull() ? QString() : Formats::general(kf.toDouble())});
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "articles/ArticleGrid.h"
+
 #include "db/Records.h"
 #include "db/SalesStore.h"
 #include "link/LinkSettings.h"
@@ -41,7 +43,6 @@ public:
     Database* database() const { return m_db.get(); }
     bool isOpen() const { return m_open; }
     // What kept the database from opening (for logs; the user sees kDatabaseError).
-    const QString& openError() const { return m_openError; }
 
     // ---- Registers (qry_zn) and ActiveRegister ----
     RegisterModel* registerModel() const { return m_zn; }
@@ -99,12 +100,8 @@ public:
     QStringList kfCodes() const;
     // tb_type abbreviations in qry_type order.
     QStringList typeNames() const;
-    struct AbbreviationCode {
-        QString type; // abbreviation looked for in article names
-        QString kf;   // its code as text, general number form; empty when none
-    };
     // tb_k rows in qry_f order (name_pr ascending).
-    QVector<AbbreviationCode> abbreviationCodes() const;
+    std::vector<ArticleGrid::DictionaryRow> abbreviationCodes() const; // kf empty when none
     // Refills the code lists from qry_kf as it stands (kfCodesChanged).
     void Refrehkf();
 
@@ -139,7 +136,6 @@ private:
     Form1* m_main;
     std::unique_ptr<Database> m_db;
     bool m_open = false;
-    QString m_openError;
 
     RegisterModel* m_zn = nullptr;
     QSqlQueryModel* m_z = nullptr;

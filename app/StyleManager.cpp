@@ -59,10 +59,6 @@ QStringList StyleManager::available() {
     return names;
 }
 
-bool StyleManager::exists(const QString& name) {
-    return findTheme(name) || !platformStyle(name).isEmpty();
-}
-
 bool StyleManager::apply(const QString& name) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) {

@@ -11,7 +11,6 @@ class StyleManager {
 public:
     // Names in menu order: the platform's styles first, then our themes.
     static QStringList available();
-    static bool exists(const QString& name);
     // False (and nothing changed) when no style bears the name.
     static bool apply(const QString& name);
     static QString current();

@@ -4,13 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-QString WorkingFolder::databaseFolder(const QString& workingFolder) {
-    return QDir(workingFolder).filePath("bazes");
-}
-QString WorkingFolder::archiveFolder(const QString& workingFolder) {
-    return QDir(workingFolder).filePath("Arch");
-}
-
 QString WorkingFolder::prepare(const QString& path) {
     QDir dir(path);
     if (!dir.exists() && !QDir().mkpath(path)) {

@@ -9,6 +9,4 @@ public:
     // Makes the folder current and creates Arch/ and bazes/ in it.
     // Returns an error text for the user when the folder cannot be entered or written.
     static QString prepare(const QString& path);
-    static QString databaseFolder(const QString& workingFolder);
-    static QString archiveFolder(const QString& workingFolder);
 };

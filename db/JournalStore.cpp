@@ -159,6 +159,7 @@ DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
                                          ":code_pr, :name_pr, :qty_pr, :price_pr, :sum_pr, :tax_pr, :zn, :dep)"))) {
             return DbStatus::failure(line.lastError().text());
         }
+        const QVariant lineZn = Sql::text(r.zn, "tb_pr", "zn"); // the same register for every line
         for (const LineRow& l : doc.lines) {
             line.bindValue(QStringLiteral(":di_pr"), Sql::number(l.diPr));
             line.bindValue(QStringLiteral(":di_chek"), r.diChek);
@@ -169,7 +170,7 @@ DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
             line.bindValue(QStringLiteral(":price_pr"), Sql::number(l.pricePr));
             line.bindValue(QStringLiteral(":sum_pr"), Sql::number(l.sumPr));
             line.bindValue(QStringLiteral(":tax_pr"), Sql::text(l.taxPr, "tb_pr", "tax_pr"));
-            line.bindValue(QStringLiteral(":zn"), Sql::text(r.zn, "tb_pr", "zn"));
+            line.bindValue(QStringLiteral(":zn"), lineZn);
             line.bindValue(QStringLiteral(":dep"), Sql::text(l.dep, "tb_pr", "dep"));
             if (!line.exec()) {
                 return DbStatus::failure(line.lastError().text());

@@ -91,9 +91,6 @@ QString columnType(const Column& c, Engine engine) {
 std::span<const Table> tables() {
     return kTables;
 }
-std::span<const Index> indexes() {
-    return kIndexes;
-}
 
 const Table* table(const QString& name) {
     for (const Table& t : kTables) {

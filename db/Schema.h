@@ -37,7 +37,6 @@ struct Index {
 };
 
 std::span<const Table> tables();
-std::span<const Index> indexes();
 const Table* table(const QString& name);
 
 // Width of a text column (0 when the column is not text or unknown).

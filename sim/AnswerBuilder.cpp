@@ -22,13 +22,6 @@ QByteArray joinFields(const QList<QByteArray>& fields) {
     return data;
 }
 
-quint16 byteSum(const QByteArray& bytes, qsizetype from) {
-    quint32 sum = 0;
-    for (qsizetype i = from; i < bytes.size(); ++i)
-        sum += static_cast<unsigned char>(bytes.at(i));
-    return quint16(sum & 0xFFFF);
-}
-
 } // namespace
 
 namespace AnswerBuilder {
@@ -73,12 +66,12 @@ QByteArray frame(const SimRequest& request, const QByteArray& dataPart, bool ok)
     body += dataPart;
     body += '\x04';
     body += Nibbles::encode(ok ? 0 : 1);
-    const quint16 bcc = byteSum(body, 0);
+    const quint16 bcc = byteSum(body, 0, body.size());
     return '\x01' + body + Nibbles::encode(bcc) + '\x03';
 }
 
 QByteArray textPacket(const QByteArray& dataPart) {
-    const QByteArray marker("\x05\x11\x00\x01\x00", 5);
+    const QByteArray& marker = kTextPacketMarker;
     int count = int(marker.size() + dataPart.size());
     count = qMin(count, 0xFF);
     // The PC reads the header together with the result field up to the first TAB or 0x04.

@@ -9,10 +9,6 @@ namespace {
 constexpr int kNameLength = 72;
 const QString kNoArticle = QStringLiteral("-3000");
 
-QString field(const QStringList& fields, int index) {
-    return index < fields.size() ? fields.at(index) : QString();
-}
-
 std::optional<qint64> positiveCode(const QString& text) {
     const auto code = Formats::parseInteger(text);
     if (!code || *code <= 0)
@@ -51,7 +47,7 @@ CommandResult extent(SimRegister& reg) {
 }
 
 CommandResult first(SimRegister& reg, const QStringList& fields) {
-    const auto start = Formats::parseInteger(field(fields, 1));
+    const auto start = Formats::parseInteger(fields.value(1));
     if (!start)
         return CommandResult::error(SimErrors::kBadParameter);
     const auto& articles = reg.state().articles;
@@ -75,9 +71,9 @@ CommandResult nextArticle(SimRegister& reg) {
 CommandResult store(SimRegister& reg, const QStringList& fields) {
     const bool shortLayout = reg.variant() == 0;
     const int expected = shortLayout ? 15 : 17;
-    const auto code = positiveCode(field(fields, 1));
-    if (!code || fields.size() != expected || !field(fields, 7).isEmpty() || !Formats::parseNumber(field(fields, 6)) ||
-        !Formats::parseNumber(field(fields, 8)))
+    const auto code = positiveCode(fields.value(1));
+    if (!code || fields.size() != expected || !fields.value(7).isEmpty() || !Formats::parseNumber(fields.value(6)) ||
+        !Formats::parseNumber(fields.value(8)))
         return CommandResult::error(SimErrors::kBadArticle);
     SimState& state = reg.state();
     if (state.reject.contains(*code))
@@ -87,15 +83,15 @@ CommandResult store(SimRegister& reg, const QStringList& fields) {
     if (const auto existing = state.articles.find(*code); existing != state.articles.end())
         article = existing->second; // variant 0 does not send the unit and the weighed flag
     article.code = *code;
-    article.tax = field(fields, 2);
-    article.dep = field(fields, 3);
-    article.group = field(fields, 4);
-    article.priceType = field(fields, 5);
-    article.price = field(fields, 6);
-    article.qty = field(fields, 8);
+    article.tax = fields.value(2);
+    article.dep = fields.value(3);
+    article.group = fields.value(4);
+    article.priceType = fields.value(5);
+    article.price = fields.value(6);
+    article.qty = fields.value(8);
     for (int i = 0; i < 4; ++i)
-        article.barcodes[i] = field(fields, 9 + i);
-    const QString name = field(fields, 13);
+        article.barcodes[i] = fields.value(9 + i);
+    const QString name = fields.value(13);
     if (shortLayout) {
         const qsizetype hash = name.indexOf(QLatin1Char('#'));
         if (hash > 0) {
@@ -110,9 +106,9 @@ CommandResult store(SimRegister& reg, const QStringList& fields) {
         }
     } else {
         article.name = name;
-        article.weighed = field(fields, 14);
-        article.ukt = field(fields, 15);
-        article.unit = field(fields, 16);
+        article.weighed = fields.value(14);
+        article.ukt = fields.value(15);
+        article.unit = fields.value(16);
     }
     article.name.truncate(kNameLength);
     state.articles[*code] = article;
@@ -120,7 +116,7 @@ CommandResult store(SimRegister& reg, const QStringList& fields) {
 }
 
 CommandResult deleteAll(SimRegister& reg, const QStringList& fields) {
-    if (field(fields, 1) != QLatin1String("A"))
+    if (fields.value(1) != QLatin1String("A"))
         return CommandResult::error(SimErrors::kBadParameter);
     reg.state().articles.clear();
     reg.articleCursor.reset();
@@ -128,7 +124,7 @@ CommandResult deleteAll(SimRegister& reg, const QStringList& fields) {
 }
 
 CommandResult articles(SimRegister& reg, const QStringList& fields) {
-    const QString sub = field(fields, 0);
+    const QString sub = fields.value(0);
     if (sub == QLatin1String("L"))
         return extent(reg);
     if (sub == QLatin1String("F"))

@@ -3,13 +3,9 @@
 
 namespace {
 
-QString field(const QStringList& fields, int index) {
-    return index < fields.size() ? fields.at(index) : QString();
-}
-
 CommandResult readParameter(SimRegister& reg, const QStringList& fields) {
     const SimState& state = reg.state();
-    const QString name = field(fields, 0);
+    const QString name = fields.value(0);
     if (name == QLatin1String("IDnumber"))
         return CommandResult::success({state.identity});
     if (name == QLatin1String("FMnumber"))
@@ -20,7 +16,7 @@ CommandResult readParameter(SimRegister& reg, const QStringList& fields) {
         return CommandResult::success({state.nZreport});
     if (name == QLatin1String("Header")) {
         bool ok = false;
-        const int index = field(fields, 1).trimmed().toInt(&ok);
+        const int index = fields.value(1).trimmed().toInt(&ok);
         if (!ok || index < 0 || index >= SimState::kHeaderLines)
             return CommandResult::error(SimErrors::kBadParameter);
         return CommandResult::success({index < state.header.size() ? state.header.at(index) : QString()});

@@ -52,7 +52,6 @@ bool PtyPort::open(const QString& linkPath, QString* error) {
         *error = systemError("ptsname");
         return false;
     }
-    m_slavePath = QString::fromLocal8Bit(name);
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_slave < 0) {
         *error = systemError("pseudo-terminal slave");

@@ -21,7 +21,6 @@ public:
 
     bool open(const QString& linkPath, QString* error);
     QString linkPath() const { return m_linkPath; }
-    QString slavePath() const { return m_slavePath; }
 
 private:
     void readMaster();
@@ -33,7 +32,6 @@ private:
     int m_master = -1;
     int m_slave = -1;
     QString m_linkPath;
-    QString m_slavePath;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QByteArray m_outbox;

@@ -13,14 +13,6 @@ constexpr int kLongestFrame = 4096;
 
 const QByteArray kSessionOpen("\x05\x05\x01\x00\x01\x00", 6);
 const QByteArray kSessionClose("\x05\x05\x02\x00\x01\x00", 6);
-const QByteArray kTextMarker("\x05\x11\x00\x01\x00", 5);
-
-quint16 byteSum(const QByteArray& bytes, qsizetype from, qsizetype to) {
-    quint32 sum = 0;
-    for (qsizetype i = from; i < to; ++i)
-        sum += static_cast<unsigned char>(bytes.at(i));
-    return quint16(sum & 0xFFFF);
-}
 
 } // namespace
 
@@ -107,19 +99,19 @@ RequestReader::Probe RequestReader::probeSession(SimRequest* request) const {
 }
 
 RequestReader::Probe RequestReader::probeText(SimRequest* request) const {
-    if (m_buffer.size() < 1 + kTextMarker.size())
-        return kTextMarker.startsWith(m_buffer.mid(1)) ? Probe::NeedMore : Probe::NoMatch;
-    if (m_buffer.mid(1, kTextMarker.size()) != kTextMarker)
+    if (m_buffer.size() < 1 + kTextPacketMarker.size())
+        return kTextPacketMarker.startsWith(m_buffer.mid(1)) ? Probe::NeedMore : Probe::NoMatch;
+    if (m_buffer.mid(1, kTextPacketMarker.size()) != kTextPacketMarker)
         return Probe::NoMatch;
     const int total = 1 + static_cast<unsigned char>(m_buffer.at(0));
-    if (total < 1 + kTextMarker.size())
+    if (total < 1 + kTextPacketMarker.size())
         return Probe::NoMatch;
     if (m_buffer.size() < total)
         return Probe::NeedMore;
     request->kind = RequestKind::Text;
     request->raw = m_buffer.left(total);
     // The command travels as decimal text, ended by the TAB in front of the data.
-    const QByteArray payload = request->raw.mid(1 + kTextMarker.size());
+    const QByteArray payload = request->raw.mid(1 + kTextPacketMarker.size());
     const qsizetype tab = payload.indexOf('\t');
     const QByteArray command = tab < 0 ? payload : payload.left(tab);
     bool ok = false;

@@ -50,3 +50,10 @@ std::optional<quint16> decode(const QByteArray& bytes) {
 }
 
 } // namespace Nibbles
+
+quint16 byteSum(const QByteArray& bytes, qsizetype from, qsizetype to) {
+    quint32 sum = 0;
+    for (qsizetype i = from; i < to; ++i)
+        sum += static_cast<unsigned char>(bytes.at(i));
+    return quint16(sum & 0xFFFF);
+}

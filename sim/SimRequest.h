@@ -19,12 +19,17 @@ struct SimRequest {
     QByteArray raw;   // every byte of the request
 
     bool isFrame() const { return kind == RequestKind::Short || kind == RequestKind::Long; }
-    bool isSession() const { return kind == RequestKind::SessionOpen || kind == RequestKind::SessionClose; }
     // The data split at TAB, decoded; the empty rest after the last TAB is no field.
     QStringList fields() const;
 };
 
 QString requestKindName(RequestKind kind);
+
+// The five bytes after the count byte of a text packet, in requests and answers alike.
+inline const QByteArray kTextPacketMarker("\x05\x11\x00\x01\x00", 5);
+
+// The frames' check sum: the bytes from..to (exclusive) added up, kept to sixteen bits.
+quint16 byteSum(const QByteArray& bytes, qsizetype from, qsizetype to);
 
 // Sixteen-bit values on the wire: four bytes, most significant nibble first, each nibble + 0x30.
 namespace Nibbles {
