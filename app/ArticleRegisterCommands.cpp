@@ -40,13 +40,7 @@ public:
         });
     }
     void fillCells(int row, const ArticleRow& filled) override {
-        post([row, filled](ArticleTab* t) {
-            for (int c = 0; c < filled.storedWidth(); ++c) {
-                if (!filled.text(c).isEmpty()) {
-                    t->model()->setText(c, row, filled.text(c));
-                }
-            }
-        });
+        post([row, filled](ArticleTab* t) { t->model()->fillCells(row, filled); });
     }
     void setEditingMode(bool on) override {
         post([on](ArticleTab* t) { t->setEditingMode(on); });

@@ -1,5 +1,7 @@
 #include "ArticleTableModel.h"
 
+#include "articles/ArticleSink.h"
+
 #include <algorithm>
 
 ArticleTableModel::ArticleTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -37,6 +39,11 @@ void ArticleTableModel::setChangeMark(int column, int row, bool on) {
 
 void ArticleTableModel::setRow(int row, const ArticleRow& cells) {
     m_sheet.setRow(row, cells);
+    cellsChanged(row, row, 0, m_sheet.columnCount() - 1);
+}
+
+void ArticleTableModel::fillCells(int row, const ArticleRow& filled) {
+    fillCellsOf(m_sheet, row, filled);
     cellsChanged(row, row, 0, m_sheet.columnCount() - 1);
 }
 

@@ -26,6 +26,8 @@ public:
     void setChangeMark(int column, int row, bool on);
     // Whole rows: a read streams its rows in; a write sends back the rows it filled in.
     void setRow(int row, const ArticleRow& cells);
+    // The non-empty cells of `filled` written into the row (a write sends back the defaults it filled in).
+    void fillCells(int row, const ArticleRow& filled);
     // Copies of rows first … last, for an operation on another thread.
     std::vector<ArticleRow> snapshot(int first, int last) const { return m_sheet.rows(first, last); }
     // The row-clear step: texts emptied and marks cleared in rows first … last.
