@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ArticleTab.h"
+#include "DatabaseBackupCommands.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
@@ -58,8 +59,11 @@ void Application::start() {
     if (!problem.isEmpty()) {
         MessageBox::critical(nullptr, QStringLiteral("Ravik"), problem);
     }
+    m_backup = new DatabaseBackupCommands(m_form1.get());
+    m_backup->backupAtStart(m_options.startTime.isValid() ? m_options.startTime : QDateTime::currentDateTime());
     m_form1->applySettings();
     m_form2 = std::make_unique<Form2>(m_form1.get());
+    m_backup->setDataForm(m_form2.get());
     connectDataForm();
     m_form3 = std::make_unique<Form3>();
     m_form4 = std::make_unique<Form4>();

@@ -78,6 +78,20 @@ Form2::~Form2() {
     m_z = m_ch = m_pr = m_rep = nullptr;
 }
 
+void Form2::closeDatabase() {
+    m_refreshTimer->stop();
+    for (QSqlQueryModel* m : {m_z, m_ch, m_pr, m_rep}) {
+        m->clear();
+    }
+    for (TableModel* m : {static_cast<TableModel*>(m_zn), m_f, m_type, m_kf}) {
+        if (m) {
+            m->clear();
+        }
+    }
+    m_open = false;
+    m_db.reset();
+}
+
 void Form2::reportDatabaseError(const QString& detail) {
     qWarning("Database: %s", qPrintable(detail));
     if (m_main) {

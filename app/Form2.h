@@ -42,6 +42,9 @@ public:
     // The database; null when it could not be opened (the views then stay empty).
     Database* database() const { return m_db.get(); }
     bool isOpen() const { return m_open; }
+    // Empties every view and closes the window thread's connections (the restore replaces the file after this;
+    // the worker has closed its own). The database stays closed until the next start.
+    void closeDatabase();
     // What kept the database from opening (for logs; the user sees kDatabaseError).
 
     // ---- Registers (qry_zn) and ActiveRegister ----

@@ -1,0 +1,195 @@
+#include "DatabaseBackupCommands.h"
+
+#include "FileDialog.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "MainMenu.h"
+#include "MessageBox.h"
+#include "OperationRunner.h"
+#include "WindowContext.h"
+
+#include "db/Database.h"
+#include "db/RestoreDatabase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+
+DatabaseBackupCommands::DatabaseBackupCommands(Form1* window) : QObject(window), m_window(window) {
+    setObjectName(QStringLiteral("DatabaseBackupCommands"));
+    connect(&m_watcher, &QFutureWatcher<BackupDatabase::Result>::finished, this,
+            [this] { reportBackup(m_watcher.result()); });
+}
+
+DatabaseBackupCommands::~DatabaseBackupCommands() {
+    // An archive cut short would be no backup: the program ends once it is complete.
+    m_watcher.waitForFinished();
+}
+
+void DatabaseBackupCommands::backupAtStart(const QDateTime& start) {
+    m_backup = std::make_unique<BackupDatabase>(m_window->workingFolder(), start);
+    const BackupDatabase::Result r = m_backup->prepare();
+    if (r.outcome != BackupDatabase::Outcome::Pending) {
+        reportBackup(r);
+        return;
+    }
+    BackupDatabase* backup = m_backup.get();
+    m_watcher.setFuture(QtConcurrent::run([backup] { return backup->write(); }));
+}
+
+void DatabaseBackupCommands::reportBackup(const BackupDatabase::Result& result) {
+    WindowContext* log = m_window->context();
+    switch (result.outcome) {
+    case BackupDatabase::Outcome::Written:
+        log->logLine(
+            QStringLiteral("Резервная копия базы данных: %1").arg(QDir::toNativeSeparators(result.archivePath)));
+        break;
+    case BackupDatabase::Outcome::Failed:
+        log->logLine(result.message);
+        MessageBox::critical(m_window, QStringLiteral("Ошибка"), result.message);
+        break;
+    default:
+        log->logLine(result.message);
+        break;
+    }
+    emit backupFinished(result);
+}
+
+void DatabaseBackupCommands::waitForBackup() {
+    if (m_watcher.isRunning()) {
+        QEventLoop loop;
+        connect(&m_watcher, &QFutureWatcher<BackupDatabase::Result>::finished, &loop, &QEventLoop::quit);
+        if (m_watcher.isRunning()) {
+            loop.exec();
+        }
+    }
+}
+
+void DatabaseBackupCommands::setDataForm(Form2* data) {
+    m_data = data;
+    QAction* action = m_window->mainMenu()->restoreDb;
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, &DatabaseBackupCommands::restoreDb, Qt::UniqueConnection);
+}
+
+void DatabaseBackupCommands::restoreDb() {
+    const QString caption = QStringLiteral("Ravik");
+    const QString folder = m_window->workingFolder();
+    RestoreDatabase restore(folder);
+    if (restore.isServerDatabase()) {
+        MessageBox::information(m_window, caption, RestoreDatabase::serverDatabaseText());
+        return;
+    }
+    if (m_window->runner()->isBusy()) {
+        MessageBox::warning(m_window, caption,
+                            QStringLiteral("Идёт операция с РРО. Дождитесь её окончания и повторите "
+                                           "\"Восстановить БД\"."));
+        return;
+    }
+    m_window->context()->logLine(QDir::toNativeSeparators(folder));
+
+    FileDialog::Request request;
+    request.folder = BackupDatabase::archiveFolder(folder);
+    request.fileName = QStringLiteral("*.zip");
+    request.filters = QStringList{QStringLiteral("*.zip")};
+    const QString archive = FileDialog::getOpenFileName(m_window, request);
+    if (archive.isEmpty()) {
+        return;
+    }
+
+    // The start-up backup reads the database until its copy is made.
+    waitForBackup();
+
+    // Taking a large archive apart takes a while: in the background, with progress and a way out.
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{-1};
+    std::atomic_bool cancel{false};
+    QFutureWatcher<DbStatus> checking;
+    QProgressDialog progress(QStringLiteral("Проверка архива %1 ...").arg(QFileInfo(archive).fileName()),
+                             QStringLiteral("Отмена"), 0, 1000, m_window);
+    progress.setWindowTitle(caption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(100);
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        const qint64 t = total.load();
+        if (t > 0) {
+            progress.setValue(static_cast<int>(done.load() * 1000 / t));
+        }
+    });
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel = true; });
+    connect(&checking, &QFutureWatcher<DbStatus>::finished, &loop, &QEventLoop::quit);
+    checking.setFuture(QtConcurrent::run([&] {
+        return restore.check(
+            archive,
+            [&](qint64 d, qint64 t) {
+                done = d;
+                total = t;
+            },
+            &cancel);
+    }));
+    tick.start();
+    if (!checking.isFinished()) {
+        loop.exec();
+    }
+    tick.stop();
+    progress.reset();
+    const DbStatus checked = checking.result();
+    if (!checked) {
+        if (!cancel) {
+            MessageBox::critical(m_window, caption, checked.error());
+        }
+        return;
+    }
+
+    if (!closeConnections()) {
+        MessageBox::warning(m_window, caption,
+                            QStringLiteral("Идёт операция с РРО. Дождитесь её окончания и повторите "
+                                           "\"Восстановить БД\"."));
+        return;
+    }
+    const DbStatus replaced = restore.replace(QDateTime::currentDateTime());
+    // The views are empty now: the program starts anew on whichever database is in place.
+    const QString again = QStringLiteral("\nПрограмма будет перезапущена.");
+    if (!replaced) {
+        MessageBox::critical(m_window, caption, replaced.error() + again);
+    } else {
+        m_window->context()->logLine(restore.doneText());
+        MessageBox::information(m_window, caption, restore.doneText() + again);
+    }
+    restart();
+}
+
+bool DatabaseBackupCommands::closeConnections() {
+    Database* db = m_data ? m_data->database() : nullptr;
+    if (db) {
+        // A connection closes on its own thread: the worker's first, as an operation of its own.
+        OperationRunner* runner = m_window->runner();
+        if (!runner->start(QStringLiteral("Закрыть базу данных"),
+                           [db](OperationContext&) { db->closeThreadConnections(); })) {
+            return false;
+        }
+        runner->waitIdle();
+    }
+    if (m_data) {
+        m_data->closeDatabase();
+    }
+    return true;
+}
+
+void DatabaseBackupCommands::restart() {
+    if (m_restart) {
+        m_restart();
+        return;
+    }
+    m_window->mainMenu()->restart->trigger();
+}

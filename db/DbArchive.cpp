@@ -1,0 +1,208 @@
+#include "DbArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+constexpr int kDeflateLevel = 5;
+constexpr qint64 kChunk = 1 << 20;
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+// libzip's error as the user's text; the system errors that people meet get Russian words.
+QString describe(const zip_error_t* error) {
+    if (zip_error_system_type(error) == ZIP_ET_SYS) {
+        switch (zip_error_code_system(error)) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("на диске нет места");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return QStringLiteral("нет доступа на запись");
+        default:
+            break;
+        }
+    }
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOENT:
+        return QStringLiteral("файл не найден");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("файл не является архивом ZIP");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("архив повреждён");
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("неверный пароль архива");
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("архив зашифрован неизвестным способом");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("архив сжат неизвестным методом");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("многотомные архивы не поддерживаются");
+    default:
+        return QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t*>(error)));
+    }
+}
+
+QString describeCode(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = describe(&e);
+    zip_error_fini(&e);
+    return text;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+} // namespace
+
+QString DbArchive::write(const QString& zipPath, const QString& entryName, const QString& sourcePath,
+                         const QString& password) {
+    int code = 0;
+    // libzip writes a temporary file beside the archive and renames it when complete.
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(native(zipPath).toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!zip) {
+        return QStringLiteral("архив %1 не создан: %2").arg(native(zipPath), describeCode(code));
+    }
+    auto failed = [&](const zip_error_t* error) {
+        return QStringLiteral("архив %1 не записан: %2").arg(native(zipPath), describe(error));
+    };
+    zip_error_t sourceError;
+    zip_error_init(&sourceError);
+    zip_source_t* source = zip_source_file_create(native(sourcePath).toUtf8().constData(), 0, -1, &sourceError);
+    if (!source) {
+        const QString e = failed(&sourceError);
+        zip_error_fini(&sourceError);
+        return e;
+    }
+    const zip_int64_t index = zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return failed(zip_get_error(zip.get()));
+    }
+    if (zip_set_file_compression(zip.get(), index, ZIP_CM_DEFLATE, kDeflateLevel) < 0 ||
+        zip_file_set_encryption(zip.get(), index, ZIP_EM_AES_256, password.toUtf8().constData()) < 0) {
+        return failed(zip_get_error(zip.get()));
+    }
+    if (zip_close(zip.get()) < 0) {
+        return failed(zip_get_error(zip.get())); // the deleter discards the half-written temporary file
+    }
+    zip.release();
+    return {};
+}
+
+QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName, const QString& password,
+                               const QString& targetPath, const Progress& progress, const std::atomic_bool* cancel) {
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(native(zipPath).toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!zip) {
+        return describeCode(code);
+    }
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count != 1) {
+        return QStringLiteral("в архиве %1 файлов, а должен быть один файл %2").arg(count).arg(entryName);
+    }
+    // Only the one expected name is taken; the file is written under our own name, never the archive's.
+    const char* rawName = zip_get_name(zip.get(), 0, ZIP_FL_ENC_GUESS);
+    const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+    if (name != entryName) {
+        return QStringLiteral("в архиве файл \"%1\" вместо %2").arg(name, entryName);
+    }
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(zip.get(), 0, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
+        const zip_uint32_t type = (attributes >> 16) & 0170000;
+        if (type != 0 && type != 0100000) {
+            return QStringLiteral("%1 в архиве не файл, а ссылка или папка").arg(entryName);
+        }
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip.get(), 0, 0, &st) < 0) {
+        return describe(zip_get_error(zip.get()));
+    }
+    const qint64 total = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : -1;
+    const QStorageInfo storage(QFileInfo(targetPath).absolutePath());
+    if (total >= 0 && storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < total) {
+        return QStringLiteral("недостаточно места на диске: нужно %1 МБ, свободно %2 МБ")
+            .arg(megabytes(total), megabytes(storage.bytesAvailable()));
+    }
+    const bool traditional = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_TRAD_PKWARE;
+
+    std::unique_ptr<zip_file_t, EntryCloser> entry(
+        zip_fopen_index_encrypted(zip.get(), 0, 0, password.toUtf8().constData()));
+    if (!entry) {
+        return describe(zip_get_error(zip.get()));
+    }
+    QFile out(targetPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        return QStringLiteral("файл %1 не создан: %2").arg(native(targetPath), out.errorString());
+    }
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            return QStringLiteral("прервано");
+        }
+        const zip_int64_t n = zip_fread(entry.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (n < 0) {
+            const zip_error_t* e = zip_file_get_error(entry.get());
+            const int zipCode = zip_error_code_zip(e);
+            // The traditional encryption checks one byte of the password only: a wrong one shows up as bad data.
+            if (traditional && (zipCode == ZIP_ER_CRC || zipCode == ZIP_ER_ZLIB || zipCode == ZIP_ER_COMPRESSED_DATA)) {
+                return QStringLiteral("архив повреждён или пароль неверен");
+            }
+            return describe(e);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += n;
+        if (total >= 0 && done > total) {
+            return QStringLiteral("архив повреждён");
+        }
+        if (out.write(buffer.constData(), n) != n) {
+            const QStorageInfo now(QFileInfo(targetPath).absolutePath());
+            return now.isValid() && now.bytesAvailable() < kChunk
+                       ? QStringLiteral("на диске нет места")
+                       : QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), out.errorString());
+        }
+        if (progress) {
+            progress(done, total);
+        }
+    }
+    if (total >= 0 && done != total) {
+        return QStringLiteral("архив повреждён");
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        return QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), out.errorString());
+    }
+    return {};
+}
