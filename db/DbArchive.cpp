@@ -20,7 +20,7 @@ QString native(const QString& path) {
 }
 
 QString megabytes(qint64 bytes) {
-    return QString::number((bytes + (1 << 20) - 1) >> 20);
+    return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1);
 }
 
 // libzip's error as the user's text; the system errors that people meet get Russian words.
@@ -126,7 +126,7 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
     }
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count != 1) {
-        return QStringLiteral("в архиве %1 файлов, а должен быть один файл %2").arg(count).arg(entryName);
+        return QStringLiteral("файлов в архиве: %1, а должен быть один файл %2").arg(count).arg(entryName);
     }
     // Only the one expected name is taken; the file is written under our own name, never the archive's.
     const char* rawName = zip_get_name(zip.get(), 0, ZIP_FL_ENC_GUESS);

@@ -119,13 +119,13 @@ QString RestoreDatabase::verifyCopy() const {
     QString e = copy.open(m_copyPath, 0);
     QStringList result;
     if (e.isEmpty()) {
-        e = copy.column("PRAGMA integrity_check", &result);
+        e = copy.column("PRAGMA integrity_check(1)", &result);
     }
     if (!e.isEmpty()) {
         return QStringLiteral("в архиве не база данных (%1)").arg(e);
     }
     if (result != QStringList{QStringLiteral("ok")}) {
-        return QStringLiteral("база данных в архиве повреждена (%1)").arg(result.value(0));
+        return QStringLiteral("база данных в архиве повреждена");
     }
     QStringList tables;
     e = copy.column("SELECT name FROM sqlite_master WHERE type = 'table'", &tables);
