@@ -59,7 +59,8 @@ QString describe(const zip_error_t* error) {
     case ZIP_ER_MULTIDISK:
         return QStringLiteral("многотомные архивы не поддерживаются");
     default:
-        return QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t*>(error)));
+        return QStringLiteral("ошибка архива (%1)")
+            .arg(QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t*>(error))));
     }
 }
 

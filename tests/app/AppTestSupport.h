@@ -39,10 +39,11 @@ struct AppFixture {
         return f.readAll();
     }
 
-    Application& start() {
+    Application& start(const QDateTime& startTime = {}) {
         app.reset();
         Application::Options o;
         o.workingFolder = dir.path();
+        o.startTime = startTime;
         app = std::make_unique<Application>(o);
         app->start();
         return *app;

@@ -134,8 +134,8 @@ class Mount {
 public:
     Mount(const QString& folder, const QByteArray& options, unsigned long flags = 0) : m_folder(folder) {
         QDir().mkpath(folder);
-        m_ok = geteuid() == 0 &&
-               ::mount("tmpfs", folder.toUtf8().constData(), "tmpfs", flags, options.constData()) == 0;
+        m_ok =
+            geteuid() == 0 && ::mount("tmpfs", folder.toUtf8().constData(), "tmpfs", flags, options.constData()) == 0;
     }
     ~Mount() {
         if (m_ok) {
