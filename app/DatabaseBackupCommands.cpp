@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,8 +24,10 @@
 
 DatabaseBackupCommands::DatabaseBackupCommands(Form1* window) : QObject(window), m_window(window) {
     setObjectName(QStringLiteral("DatabaseBackupCommands"));
-    connect(&m_watcher, &QFutureWatcher<BackupDatabase::Result>::finished, this,
-            [this] { reportBackup(m_watcher.result()); });
+    connect(&m_watcher, &QFutureWatcher<BackupDatabase::Result>::finished, this, [this] {
+        m_writing = false;
+        reportBackup(m_watcher.result());
+    });
 }
 
 DatabaseBackupCommands::~DatabaseBackupCommands() {
@@ -40,34 +43,28 @@ void DatabaseBackupCommands::backupAtStart(const QDateTime& start) {
         return;
     }
     BackupDatabase* backup = m_backup.get();
+    m_writing = true;
     m_watcher.setFuture(QtConcurrent::run([backup] { return backup->write(); }));
 }
 
 void DatabaseBackupCommands::reportBackup(const BackupDatabase::Result& result) {
-    WindowContext* log = m_window->context();
-    switch (result.outcome) {
-    case BackupDatabase::Outcome::Written:
-        log->logLine(
-            QStringLiteral("Резервная копия базы данных: %1").arg(QDir::toNativeSeparators(result.archivePath)));
-        break;
-    case BackupDatabase::Outcome::Failed:
-        log->logLine(result.message);
+    m_lastBackup = result;
+    if (result.outcome == BackupDatabase::Outcome::Failed) {
+        qWarning("%s", qPrintable(result.message));
         MessageBox::critical(m_window, QStringLiteral("Ошибка"), result.message);
-        break;
-    default:
-        log->logLine(result.message);
-        break;
+    } else if (result.outcome == BackupDatabase::Outcome::Written) {
+        qInfo("Резервная копия базы данных: %s", qPrintable(QDir::toNativeSeparators(result.archivePath)));
+    } else {
+        qInfo("%s", qPrintable(result.message));
     }
     emit backupFinished(result);
 }
 
 void DatabaseBackupCommands::waitForBackup() {
-    if (m_watcher.isRunning()) {
+    if (m_writing) {
         QEventLoop loop;
         connect(&m_watcher, &QFutureWatcher<BackupDatabase::Result>::finished, &loop, &QEventLoop::quit);
-        if (m_watcher.isRunning()) {
-            loop.exec();
-        }
+        loop.exec();
     }
 }
 
@@ -79,6 +76,11 @@ void DatabaseBackupCommands::setDataForm(Form2* data) {
 }
 
 void DatabaseBackupCommands::restoreDb() {
+    // The window keeps working while an archive is checked; the command does not start twice.
+    if (m_restoring) {
+        return;
+    }
+    const QScopedValueRollback<bool> busy(m_restoring, true);
     const QString caption = QStringLiteral("Ravik");
     const QString folder = m_window->workingFolder();
     RestoreDatabase restore(folder);
@@ -163,7 +165,7 @@ void DatabaseBackupCommands::restoreDb() {
     if (!replaced) {
         MessageBox::critical(m_window, caption, replaced.error() + again);
     } else {
-        m_window->context()->logLine(restore.doneText());
+        qInfo("%s", qPrintable(restore.doneText()));
         MessageBox::information(m_window, caption, restore.doneText() + again);
     }
     restart();

@@ -30,8 +30,11 @@ public:
     void setDataForm(Form2* data);
     // RestoreDatabase: the handler of "Восстановить БД".
     void restoreDb();
-    // Returns once the start-up archive is written; the window goes on meanwhile.
+    // Returns once the start-up archive is written and reported; the window goes on meanwhile.
     void waitForBackup();
+
+    // The outcome of the start-up backup once it is known.
+    const BackupDatabase::Result& lastBackup() const { return m_lastBackup; }
 
     // Tests: what runs instead of the window's "Перезапустить" after a restore.
     void setRestartHandler(std::function<void()> handler) { m_restart = std::move(handler); }
@@ -49,4 +52,7 @@ private:
     std::unique_ptr<BackupDatabase> m_backup;
     QFutureWatcher<BackupDatabase::Result> m_watcher;
     std::function<void()> m_restart;
+    bool m_restoring = false;
+    bool m_writing = false; // until the archive is written and reported
+    BackupDatabase::Result m_lastBackup{BackupDatabase::Outcome::Pending, {}, {}};
 };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <sqlite3.h>
+
 namespace {
 // Another program writing a document holds the database for a moment; a longer lock is reported.
 constexpr int kBusyTimeoutMs = 3000;
@@ -50,9 +52,10 @@ BackupDatabase::Result BackupDatabase::prepare() {
                 {},
                 QStringLiteral("Файла базы данных %1 ещё нет: копировать нечего").arg(QDir::toNativeSeparators(db))};
     }
-    const QString folder = QFileInfo(m_archivePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        return failed(QStringLiteral("папка %1 не создана").arg(QDir::toNativeSeparators(folder)));
+    const QString notADatabase =
+        QStringLiteral("%1 не файл базы данных SQLite: копировать нечего").arg(QDir::toNativeSeparators(db));
+    if (!QFileInfo(db).isFile()) {
+        return {Outcome::NotADatabase, {}, notADatabase};
     }
     m_source = std::make_unique<SqliteFile>();
     QString e = m_source->open(db, kBusyTimeoutMs);
@@ -66,8 +69,17 @@ BackupDatabase::Result BackupDatabase::prepare() {
         e = m_source->exec("BEGIN; SELECT count(*) FROM sqlite_master;");
     }
     if (!e.isEmpty()) {
+        const bool foreign = m_source->lastCode() == SQLITE_NOTADB;
         m_source.reset();
+        if (foreign) {
+            return {Outcome::NotADatabase, {}, notADatabase};
+        }
         return failed(QStringLiteral("%1 (%2)").arg(e, QDir::toNativeSeparators(db)));
+    }
+    const QString folder = QFileInfo(m_archivePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_source.reset();
+        return failed(QStringLiteral("папка %1 не создана").arg(QDir::toNativeSeparators(folder)));
     }
     return {Outcome::Pending, m_archivePath, {}};
 }

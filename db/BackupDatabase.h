@@ -23,12 +23,13 @@ public:
         Written,         // the archive is complete
         NothingToBackUp, // no database file yet (the first start)
         ServerDatabase,  // PostgreSQL: the server's own backups apply
+        NotADatabase,    // something else lies in the database's place; opening the database reports it
         Failed,          // no archive; `message` says why
     };
     struct Result {
         Outcome outcome = Outcome::Failed;
         QString archivePath;
-        QString message; // Failed: the text for the user; NothingToBackUp, ServerDatabase: a line for the log
+        QString message; // Failed: the text for the user; otherwise a line for the log
     };
 
     BackupDatabase(QString workingFolder, QDateTime start);

@@ -52,9 +52,10 @@ TEST(DatabaseBackup, EveryStartLeavesAnArchiveInTheFolderOfItsDay) {
     AppFixture f;
     startAndBackUp(f, at(5, 8, 0, 0)); // the first start creates the database: nothing to back up
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Arch/05-03-25")));
-    QTRY_VERIFY(f.app->mainWindow()->memo1()->toPlainText().contains("копировать нечего"));
+    EXPECT_EQ(f.app->backupCommands()->lastBackup().outcome, BackupDatabase::Outcome::NothingToBackUp);
     for (const QDateTime& start : {at(5, 9, 41, 7), at(5, 12, 0, 59), at(5, 17, 30, 2), at(6, 9, 0, 0)}) {
         startAndBackUp(f, start);
+        EXPECT_EQ(f.app->backupCommands()->lastBackup().outcome, BackupDatabase::Outcome::Written);
     }
     EXPECT_EQ(filesUnder(f.dir.filePath("Arch")), QStringList({"05-03-25/09 41 07.zip", "05-03-25/12 00 59.zip",
                                                                "05-03-25/17 30 02.zip", "06-03-25/09 00 00.zip"}));
@@ -73,7 +74,7 @@ TEST(DatabaseBackup, AFailedBackupIsShownAndTheProgramStartsAllTheSame) {
             writeFile(f.dir.filePath("Arch/05-03-25"), "a file where the day folder goes");
         }
         startAndBackUp(f, at(5, 9, 41, 7));
-        QTRY_COMPARE(f.boxes.size(), 1);
+        ASSERT_EQ(f.boxes.size(), 1);
         EXPECT_EQ(f.boxes[0].caption, "Ошибка");
         EXPECT_TRUE(f.boxes[0].text.startsWith("Резервная копия базы данных не создана")) << whileWriting;
         EXPECT_TRUE(f.app->mainWindow()->isVisible());
@@ -152,7 +153,7 @@ TEST(DatabaseBackup, NoRestoreOnAServerDatabaseOrDuringARegisterOperation) {
     AppFixture pg;
     pg.writeFile("XM.lic", "[Database]\nEngine=PostgreSQL\nHost=127.0.0.1\nPort=1\n");
     startAndBackUp(pg, at(5, 9, 41, 7));
-    QTRY_VERIFY(pg.app->mainWindow()->memo1()->toPlainText().contains("резервные копии делает сервер"));
+    EXPECT_EQ(pg.app->backupCommands()->lastBackup().outcome, BackupDatabase::Outcome::ServerDatabase);
     EXPECT_FALSE(QFileInfo::exists(pg.dir.filePath("Arch/05-03-25")));
     pg.boxes.clear();
     Dialogs dialogs(pg.dir.filePath("Arch/any.zip"));

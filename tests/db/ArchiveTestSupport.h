@@ -39,6 +39,15 @@ inline void addRegisters(const QString& workingFolder, const QStringList& zns, c
     }
 }
 
+// A database of a few hundred kilobytes: more than the small disks of the tests hold.
+inline void addManyRegisters(const QString& workingFolder) {
+    QStringList zns;
+    for (int i = 0; i < 300; ++i) {
+        zns << QStringLiteral("КР%1").arg(i, 8, 10, QChar(u'0'));
+    }
+    addRegisters(workingFolder, zns, QString(200, u'Ш'));
+}
+
 // Every row of every table as text: equal dumps, equal content.
 inline QStringList dump(const QString& path) {
     QStringList rows;

@@ -73,19 +73,28 @@ TEST_P(BackupInZipTools, ExtractOneFileEqualToTheDatabaseAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(Passwords, BackupInZipTools, testing::Values("9683", "Пароль Ёж-7"));
 
-TEST(BackupDatabase, NoDatabaseFileOrAServerDatabaseIsNoFailure) {
+// Nothing to archive is no failure; a file that is no database is reported by the database's open.
+TEST(BackupDatabase, NothingToArchiveIsNoFailure) {
     struct Case {
         const char* what;
         QByteArray xmLic;
+        QByteArray database;
         BackupDatabase::Outcome outcome;
     } cases[] = {
-        {"first start", {}, BackupDatabase::Outcome::NothingToBackUp},
-        {"PostgreSQL", "[Database]\nEngine=PostgreSQL\nHost=db.shop.lan\n", BackupDatabase::Outcome::ServerDatabase},
+        {"first start", {}, {}, BackupDatabase::Outcome::NothingToBackUp},
+        {"PostgreSQL",
+         "[Database]\nEngine=PostgreSQL\nHost=db.shop.lan\n",
+         {},
+         BackupDatabase::Outcome::ServerDatabase},
+        {"not a database", {}, "my notes\n", BackupDatabase::Outcome::NotADatabase},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         if (!c.xmLic.isEmpty()) {
             writeFile(dir.filePath("XM.lic"), c.xmLic);
+        }
+        if (!c.database.isEmpty()) {
+            writeFile(databasePath(dir.path()), c.database);
         }
         const BackupDatabase::Result r = BackupDatabase(dir.path(), at(5, 9, 41, 7)).run();
         EXPECT_EQ(r.outcome, c.outcome) << c.what;
@@ -106,12 +115,7 @@ TEST(BackupDatabase, FailuresLeaveNoArchiveAndTheDatabaseUntouched) {
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        // Large enough not to fit the small disk below.
-        QStringList zns;
-        for (int i = 0; i < 300; ++i) {
-            zns << QStringLiteral("КР%1").arg(i, 8, 10, QChar(u'0'));
-        }
-        addRegisters(dir.path(), zns, QString(200, u'Ш'));
+        addManyRegisters(dir.path());
         const QString db = databasePath(dir.path());
         const QByteArray before = readFile(db);
         const QString arch = dir.filePath("Arch");

@@ -164,11 +164,7 @@ TEST(RestoreDatabase, RefusedArchivesLeaveTheDatabaseUntouched) {
 
 TEST(RestoreDatabase, ADatabaseInUseOrAFullDiskIsNotReplaced) {
     QTemporaryDir source;
-    QStringList zns;
-    for (int i = 0; i < 300; ++i) {
-        zns << QStringLiteral("КР%1").arg(i, 8, 10, QChar(u'0'));
-    }
-    addRegisters(source.path(), zns, QString(200, u'Ш'));
+    addManyRegisters(source.path());
     const QString archive = backUp(source.path());
 
     for (const bool fullDisk : {false, true}) {
