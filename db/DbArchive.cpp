@@ -1,9 +1,12 @@
 #include "DbArchive.h"
 
+#include "ParallelDeflate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -72,6 +75,77 @@ QString describeCode(int code) {
     return text;
 }
 
+// A write error of ours: a full disk in words, anything else as the system says it.
+QString fileError(const QString& path, const QString& detail) {
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() < (1 << 20) ? QStringLiteral("на диске нет места") : detail;
+}
+QString fileError(const QString& path, const QFile& file) {
+    return fileError(path, file.errorString());
+}
+
+// The entry's data, already DEFLATE-compressed: libzip copies it as it is (and encrypts it).
+class DeflatedSource {
+public:
+    DeflatedSource(const QString& path, const ParallelDeflate::Result& stream) : m_file(path), m_stream(stream) {
+        zip_error_init(&m_error);
+    }
+    ~DeflatedSource() { zip_error_fini(&m_error); }
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<DeflatedSource*>(self)->handle(data, length, command);
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            if (!m_file.open(QIODevice::ReadOnly)) {
+                zip_error_set(&m_error, ZIP_ER_OPEN, ENOENT);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = m_file.read(static_cast<char*>(data), static_cast<qint64>(length));
+            if (n < 0) {
+                zip_error_set(&m_error, ZIP_ER_READ, EIO);
+                return -1;
+            }
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            m_file.close();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid =
+                ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = static_cast<zip_uint64_t>(m_stream.size);
+            st->comp_size = static_cast<zip_uint64_t>(m_stream.compressedSize);
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = m_stream.crc;
+            st->encryption_method = ZIP_EM_NONE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    QFile m_file;
+    ParallelDeflate::Result m_stream;
+    zip_error_t m_error;
+};
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -83,6 +157,17 @@ struct EntryCloser {
 
 QString DbArchive::write(const QString& zipPath, const QString& entryName, const QString& sourcePath,
                          const QString& password) {
+    // The entry's DEFLATE stream is made first, on every processor; libzip then only encrypts and stores it.
+    QTemporaryFile deflated(zipPath + QStringLiteral(".deflate-XXXXXX"));
+    if (!deflated.open()) {
+        return QStringLiteral("архив %1 не создан: %2").arg(native(zipPath), fileError(zipPath, deflated));
+    }
+    deflated.close();
+    const ParallelDeflate::Result stream = ParallelDeflate::compress(sourcePath, deflated.fileName(), kDeflateLevel);
+    if (!stream.error.isEmpty()) {
+        return QStringLiteral("архив %1 не записан: %2").arg(native(zipPath), fileError(zipPath, stream.error));
+    }
+
     int code = 0;
     // libzip writes a temporary file beside the archive and renames it when complete.
     std::unique_ptr<zip_t, ZipCloser> zip(
@@ -93,13 +178,10 @@ QString DbArchive::write(const QString& zipPath, const QString& entryName, const
     auto failed = [&](const zip_error_t* error) {
         return QStringLiteral("архив %1 не записан: %2").arg(native(zipPath), describe(error));
     };
-    zip_error_t sourceError;
-    zip_error_init(&sourceError);
-    zip_source_t* source = zip_source_file_create(native(sourcePath).toUtf8().constData(), 0, -1, &sourceError);
+    DeflatedSource data(deflated.fileName(), stream);
+    zip_source_t* source = zip_source_function(zip.get(), &DeflatedSource::callback, &data);
     if (!source) {
-        const QString e = failed(&sourceError);
-        zip_error_fini(&sourceError);
-        return e;
+        return failed(zip_get_error(zip.get()));
     }
     const zip_int64_t index = zip_file_add(zip.get(), entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
