@@ -35,9 +35,6 @@ public:
     DatabaseBackupCommands* backupCommands() const { return m_backup; }
 
 private:
-    // The data form feeds the window: link settings of the active register, the code lists, the dictionary.
-    void connectDataForm();
-
     Options m_options;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<Form2> m_form2;

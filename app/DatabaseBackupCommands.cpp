@@ -3,7 +3,6 @@
 #include "FileDialog.h"
 #include "Form1.h"
 #include "Form2.h"
-#include "MainMenu.h"
 #include "MessageBox.h"
 #include "OperationRunner.h"
 #include "WindowContext.h"
@@ -11,7 +10,6 @@
 #include "db/Database.h"
 #include "db/RestoreDatabase.h"
 
-#include <QAction>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -70,9 +68,7 @@ void DatabaseBackupCommands::waitForBackup() {
 
 void DatabaseBackupCommands::setDataForm(Form2* data) {
     m_data = data;
-    QAction* action = m_window->mainMenu()->restoreDb;
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, &DatabaseBackupCommands::restoreDb, Qt::UniqueConnection);
+    connect(m_window, &Form1::restoreDbRequested, this, &DatabaseBackupCommands::restoreDb, Qt::UniqueConnection);
 }
 
 void DatabaseBackupCommands::restoreDb() {
@@ -193,5 +189,5 @@ void DatabaseBackupCommands::restart() {
         m_restart();
         return;
     }
-    m_window->mainMenu()->restart->trigger();
+    m_window->restart();
 }

@@ -26,7 +26,7 @@ public:
 
     // BackupDatabase: before the data form opens the database.
     void backupAtStart(const QDateTime& start);
-    // The data form whose connections a restore closes; enables "Восстановить БД".
+    // The data form whose connections a restore closes; "Восстановить БД" works from then on.
     void setDataForm(Form2* data);
     // RestoreDatabase: the handler of "Восстановить БД".
     void restoreDb();

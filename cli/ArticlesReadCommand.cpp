@@ -18,15 +18,21 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
 
     ArticleSheet sheet;
     SheetSink sink(sheet);
-    const ReadArticles::Result result = ReadArticles::run(op, sink, options.from, options.to);
-    using enum ReadArticles::Outcome;
+    const ArticleResult result = ReadArticles::run(op, sink, options.from, options.to);
+    using enum ArticleOutcome;
+    if (result.linkError) {
+        printLinkError(ctx, reg, *result.linkError);
+    }
     switch (result.outcome) {
     case NotConnected:
-        ctx.err << "РРО " << reg.zn << " не подключен\n";
+        if (!result.linkError) {
+            ctx.err << "РРО " << reg.zn << " не подключен\n";
+        }
         return ExitFailure;
     case BadRange:
         return ExitUsage;
     case LinkFailed:
+    case Stopped:
         return ExitFailure;
     case Done:
     case Quiet:

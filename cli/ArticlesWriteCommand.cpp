@@ -11,7 +11,7 @@ QString ArticlesWriteCommand::checkRegisterArguments(const QStringList& args) co
     return ArticleCommandOptions().parse(args, true, true);
 }
 
-int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database&, const RegisterRow&,
+int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database&, const RegisterRow& reg,
                                         BasicContext& op) {
     ArticleCommandOptions options;
     options.parse(args, true, true);
@@ -24,11 +24,14 @@ int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext&
     }
 
     SheetSink sink(sheet);
-    const WriteArticles::Result result =
+    const ArticleResult result =
         WriteArticles::run(op, sink, sheet.rows(0, sheet.rowCount() - 1), options.from, options.to);
-    using enum WriteArticles::Outcome;
+    using enum ArticleOutcome;
     if (result.outcome == BadRange) {
         return ExitUsage;
+    }
+    if (result.linkError) {
+        printLinkError(ctx, reg, *result.linkError);
     }
     if (result.outcome == Done) {
         ctx.out << "Отправлено артикулов: " << result.sent << ", отклонено: " << result.rejected << "\n";

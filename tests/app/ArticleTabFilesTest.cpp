@@ -1,3 +1,4 @@
+#include "WindowParts.h"
 #include "app/ArticleFileCommands.h"
 #include "app/ArticleTab.h"
 #include "app/ArticleTableModel.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         form = std::make_unique<Form1>(dir.path());
-        form->articleFiles()->setDocumentsFolder(dir.filePath("docs"));
+        Parts::articleFiles(form.get())->setDocumentsFolder(dir.filePath("docs"));
         MessageBox::setHandler([this](const QString& caption, const QString& text, MessageBox::Icon) {
             shown.push_back({caption, text});
         });
@@ -39,7 +40,7 @@ protected:
         MessageBox::setHandler({});
         FileDialog::setHandler({});
     }
-    ArticleTableModel* model() { return form->articleTab()->model(); }
+    ArticleTableModel* model() { return Parts::articleTab(form.get())->model(); }
 
     QTemporaryDir dir;
     std::unique_ptr<Form1> form;
@@ -51,12 +52,12 @@ protected:
 } // namespace
 
 TEST_F(ArticleTabFiles, SaveProposesTheRegisterFolderAndKeepsAChosenCsvName) {
-    form->brandLabel()->setText(QStringLiteral("КВ40001234"));
+    Parts::brandLabel(form.get())->setText(QStringLiteral("КВ40001234"));
     model()->setText(0, 1, QStringLiteral("1"));
     model()->setText(2, 1, QStringLiteral("Сок \"Сад\";"));
     answer = dir.filePath("x.csv");
-    ASSERT_TRUE(form->mainMenu()->saveCsv->isEnabled());
-    form->mainMenu()->saveCsv->trigger();
+    ASSERT_TRUE(Parts::mainMenu(form.get())->saveCsv->isEnabled());
+    Parts::mainMenu(form.get())->saveCsv->trigger();
 
     ASSERT_EQ(requests.size(), 1u);
     const QString folder = dir.filePath("docs/КВ40001234");
@@ -72,9 +73,9 @@ TEST_F(ArticleTabFiles, SaveProposesTheRegisterFolderAndKeepsAChosenCsvName) {
     EXPECT_EQ(shown[0].text, QStringLiteral("Данные записаны"));
 
     // Read back into a cleared grid.
-    form->articleTab()->ClearArticleGrid();
-    ASSERT_TRUE(form->mainMenu()->openCsv->isEnabled());
-    form->mainMenu()->openCsv->trigger();
+    Parts::articleTab(form.get())->ClearArticleGrid();
+    ASSERT_TRUE(Parts::mainMenu(form.get())->openCsv->isEnabled());
+    Parts::mainMenu(form.get())->openCsv->trigger();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].mode, FileDialog::Mode::Open);
     EXPECT_EQ(requests[1].folder, folder);
@@ -93,7 +94,7 @@ TEST_F(ArticleTabFiles, FailuresShowTheirMessageAndLeaveTheGrid) {
     bad.close();
 
     answer = bad.fileName();
-    form->articleFiles()->C1Click();
+    Parts::articleFiles(form.get())->C1Click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Ошибка чтения файла"))) << shown[0].text.toStdString();
@@ -101,14 +102,14 @@ TEST_F(ArticleTabFiles, FailuresShowTheirMessageAndLeaveTheGrid) {
     EXPECT_EQ(model()->sheet().rowCount(), 10000);
 
     answer = dir.filePath("no/such/folder/x");
-    form->articleFiles()->C2Click();
+    Parts::articleFiles(form.get())->C2Click();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Ошибка записи файла")));
 
     answer.clear(); // cancelled: nothing happens
-    form->articleFiles()->C1Click();
-    form->articleFiles()->C2Click();
+    Parts::articleFiles(form.get())->C1Click();
+    Parts::articleFiles(form.get())->C2Click();
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -127,17 +128,17 @@ TEST_F(ArticleTabFiles, RegisterFolderNamesStayInsideTheDocumentsFolder) {
         {"a\\b:c", "a_b_c"},
     };
     for (const Case& c : cases) {
-        form->brandLabel()->setText(c.title);
-        EXPECT_EQ(form->articleFiles()->registerFileFolder(), dir.filePath("docs/") + c.folder)
+        Parts::brandLabel(form.get())->setText(c.title);
+        EXPECT_EQ(Parts::articleFiles(form.get())->registerFileFolder(), dir.filePath("docs/") + c.folder)
             << c.title.toStdString();
     }
-    form->brandLabel()->setText(QString());
-    form->articleFiles()->C2Click();
+    Parts::brandLabel(form.get())->setText(QString());
+    Parts::articleFiles(form.get())->C2Click();
     EXPECT_TRUE(QDir(dir.filePath("docs/PPO PLU")).exists());
 }
 
 TEST_F(ArticleTabFiles, BackgroundClickEndsGridEditing) {
-    form->articleTab()->setEditingMode(true);
+    Parts::articleTab(form.get())->setEditingMode(true);
     emit form->backgroundClicked();
-    EXPECT_FALSE(form->articleTab()->editingMode());
+    EXPECT_FALSE(Parts::articleTab(form.get())->editingMode());
 }

@@ -1,11 +1,14 @@
 #include "AppTestSupport.h"
+#include "WindowParts.h"
 
 #include "app/DatabaseBackupCommands.h"
 #include "app/FileDialog.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/JournalCascade.h"
 #include "app/MainMenu.h"
 #include "app/OperationRunner.h"
+#include "app/RegisterList.h"
 #include "app/RegisterModel.h"
 #include "db/ArchiveTestSupport.h"
 #include "db/BackupDatabase.h"
@@ -34,7 +37,7 @@ void startAndBackUp(AppFixture& f, const QDateTime& start) {
 }
 
 void restoreDb(AppFixture& f) {
-    f.app->mainWindow()->mainMenu()->restoreDb->trigger();
+    Parts::mainMenu(f.app->mainWindow())->restoreDb->trigger();
 }
 
 struct Dialogs {
@@ -79,7 +82,7 @@ TEST(DatabaseBackup, AFailedBackupIsShownAndTheProgramStartsAllTheSame) {
         EXPECT_TRUE(f.boxes[0].text.startsWith("Резервная копия базы данных не создана")) << whileWriting;
         EXPECT_TRUE(f.app->mainWindow()->isVisible());
         EXPECT_TRUE(f.app->dataForm()->isOpen());
-        EXPECT_EQ(f.app->dataForm()->registerModel()->rowCount(), 1);
+        EXPECT_EQ(f.app->dataForm()->registers()->model()->rowCount(), 1);
     }
 }
 
@@ -95,9 +98,9 @@ TEST(DatabaseBackup, RestoreWithOpenGridsReplacesTheDatabaseAndRestarts) {
     // Since then the window has stored another register; its grids are open.
     addRegisters(f.dir.path(), {"КР00000002"});
     Form2* data = f.app->dataForm();
-    data->refreshRegisters();
-    ASSERT_EQ(data->registerModel()->rowCount(), 2);
-    ASSERT_EQ(data->zReportModel()->rowCount(), 1);
+    data->registers()->refresh();
+    ASSERT_EQ(data->registers()->model()->rowCount(), 2);
+    ASSERT_EQ(data->journal()->zReportModel()->rowCount(), 1);
     const QStringList current = dump(db);
 
     int restarts = 0;
@@ -111,14 +114,14 @@ TEST(DatabaseBackup, RestoreWithOpenGridsReplacesTheDatabaseAndRestarts) {
     EXPECT_EQ(restarts, 1);
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_TRUE(f.boxes[0].text.contains("восстановлена")) << f.boxes[0].text.toStdString();
-    EXPECT_EQ(data->registerModel()->rowCount(), 0);
-    EXPECT_EQ(data->zReportModel()->rowCount(), 0);
+    EXPECT_EQ(data->registers()->model()->rowCount(), 0);
+    EXPECT_EQ(data->journal()->zReportModel()->rowCount(), 0);
     EXPECT_EQ(dump(db), backedUp);
     EXPECT_EQ(dump(f.dir.filePath("bazes/bazess_2.db")), current);
 
     // The new instance backs the restored database up at its start.
     startAndBackUp(f, at(5, 9, 45, 0));
-    EXPECT_EQ(f.app->dataForm()->registerModel()->rowCount(), 1);
+    EXPECT_EQ(f.app->dataForm()->registers()->model()->rowCount(), 1);
     EXPECT_TRUE(QFile::exists(BackupDatabase::archivePath(f.dir.path(), at(5, 9, 45, 0))));
 }
 
@@ -141,8 +144,8 @@ TEST(DatabaseBackup, CancelOrARefusedArchiveLeaveEverything) {
             EXPECT_TRUE(f.boxes[0].text.contains("не является архивом ZIP")) << f.boxes[0].text.toStdString();
         }
         EXPECT_EQ(restarts, 0);
-        EXPECT_EQ(f.app->dataForm()->registerModel()->rowCount(), 1);
-        EXPECT_EQ(f.app->dataForm()->zReportModel()->rowCount(), 1);
+        EXPECT_EQ(f.app->dataForm()->registers()->model()->rowCount(), 1);
+        EXPECT_EQ(f.app->dataForm()->journal()->zReportModel()->rowCount(), 1);
         EXPECT_EQ(dump(databasePath(f.dir.path())), before);
         // The window's connection is open: SQLite's companion files are there, nothing else.
         EXPECT_EQ(filesUnder(f.dir.filePath("bazes")), QStringList({"bazess.db", "bazess.db-shm", "bazess.db-wal"}));
