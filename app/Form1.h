@@ -47,7 +47,7 @@ public:
 
     QTabWidget* pages() const { return m_pages; }
     ArticleTab* articleTab() const { return m_articleTab; }
-    ArticleFileCommands* articleFiles() const { return m_articleFiles; } // C1Click, C2Click
+    ArticleFileCommands* articleFiles() const { return m_articleFiles; } // C1Click, C2Click, X2Click, X3Click
     JournalTab* journalTab() const { return m_journalTab; }
     SalesTab* salesTab() const { return m_salesTab; }
     RegisterTab* registerTab() const { return m_registerTab; }
