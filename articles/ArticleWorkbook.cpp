@@ -170,6 +170,11 @@ void apply(ArticleSheet& sheet, const WorkbookTable& table) {
         const int row = i - 1;
         const QStringList& values = table.rows[size_t(i - 1)];
         auto v = [&](int j) { return values.value(j - 1); };
+        // The row becomes the workbook's row: no text of the grid's previous content stays beside it, hidden or
+        // not. Marks stay, as for every cell written one at a time.
+        for (int c = sheet.row(row).storedWidth() - 1; c >= 0; --c) {
+            sheet.setText(c, row, QString());
+        }
         sheet.setText(0, row, v(1));
         const QString classCode = v(2);
         const qsizetype hash = classCode.indexOf(u'#');

@@ -37,7 +37,7 @@ std::optional<WorkbookTable> readWorkbook(const QString& fileName, QString* erro
 
 // Puts a read sheet into the grid: n rows and m columns (n, m: the last row and column holding a value), sheet
 // rows 2 … n into grid rows 1 … n − 1 with the "#" split of column B, then n + 2 rows. Row 0 is not touched;
-// cells are written one at a time and keep their marks.
+// a grid row written keeps no text of its own beside the workbook's; marks stay.
 void apply(ArticleSheet& sheet, const WorkbookTable& table);
 
 // LoadGridXls: reads the whole workbook first; the grid changes only when it held at least one data row.

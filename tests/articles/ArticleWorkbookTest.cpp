@@ -100,11 +100,20 @@ TEST(ArticleWorkbook, WorkbooksOfOtherWritersRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         ArticleSheet sheet;
+        for (int r = 1; r <= 5; ++r) { // a previous grid's articles leave nothing behind, hidden columns included
+            for (int col = 0; col < 15; ++col) {
+                sheet.setText(col, r, QStringLiteral("старое"));
+            }
+        }
         const ArticleWorkbook::Result r = ArticleWorkbook::openArticleWorkbook(sheet, fixture(c.file));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(sheet.columnCount(), c.columns) << "one column more for the \"#\" split";
         EXPECT_EQ(sheet.rowCount(), ArticleWorkbook::kRowsAfterOpen);
-        EXPECT_EQ(texts(sheet, 1, int(c.rows.size()), c.columns), c.rows);
+        std::vector<QStringList> expected;
+        for (const QStringList& cells : c.rows) {
+            expected.push_back(row(cells, 15));
+        }
+        EXPECT_EQ(texts(sheet, 1, int(c.rows.size()), 15), expected);
         EXPECT_EQ(sheet.text(1, 0), QStringLiteral("УкТ ВэД"));
     }
 }
