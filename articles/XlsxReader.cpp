@@ -16,7 +16,10 @@ namespace {
 
 const QString kNotWorkbook = QStringLiteral("Файл не является книгой Excel.");
 
-QString damaged(const QString& why) {
+QString damaged(QString why) {
+    while (why.endsWith(u'.')) {
+        why.chop(1);
+    }
     return QStringLiteral("Книга Excel повреждена: %1.").arg(why);
 }
 

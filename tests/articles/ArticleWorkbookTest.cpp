@@ -134,6 +134,8 @@ TEST(ArticleWorkbook, BadFilesFailWithTheirReasonAndLeaveTheGrid) {
         {fixture("bad_string_index.xlsx"), "ссылка на строку текста 99 вне таблицы строк (в ней 2)"},
         {fixture("bomb.xlsx"), "распаковывается больше чем в 128 МБ"},
         {fixture("bomb_small_size.xlsx"), "распаковывается больше, чем указано в архиве"},
+        {fixture("entities.xlsx"), "повреждена: xl/worksheets/sheet1.xml, строка 3: Entity expands"},
+        {fixture("huge.xls"), "больше 4000000 ячеек"},
         {fixture("text.xls"), "не является книгой Excel"},
         {fixture("broken.xls"), "повреждена"},
         {fixture("make_workbooks.py"), "не является книгой Excel"},

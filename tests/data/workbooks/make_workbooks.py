@@ -164,6 +164,13 @@ def bad_inputs():
     bomb = sheet('<row r="1"><c r="A1"><v>1</v></c></row>').replace("</sheetData>", blanks + "</sheetData>")
     minimal("bomb.xlsx", bomb)
     minimal("bomb_small_size.xlsx", bomb, sizes={"xl/worksheets/sheet1.xml": 4096})
+    # Entities that expand a thousand times at every level.
+    laughs = '<!DOCTYPE worksheet [<!ENTITY a "' + "x" * 1000 + '">'
+    for level in "bcdefg":
+        laughs += f'<!ENTITY {level} "' + f"&{chr(ord(level) - 1)};" * 1000 + '">'
+    laughs += "]>"
+    minimal("entities.xlsx", sheet('<row r="1"><c r="A1" t="inlineStr"><is><t>&g;</t></is></c></row>').replace(
+        "?>\n", "?>\n" + laughs + "\n", 1))
     # Files named like old workbooks that are none.
     open(os.path.join(HERE, "text.xls"), "wb").write("Код;Назва\r\n1;Хліб\r\n".encode("cp1251"))
     header = bytes.fromhex("D0CF11E0A1B11AE1") + bytes(range(256)) * 8
@@ -187,6 +194,14 @@ def legacy_xls():
                 s.write(r, c, value)
     book.add_sheet("Інше").write(0, 0, "не читається")
     book.save(os.path.join(HERE, "legacy.xls"))
+
+    # A few kilobytes whose first sheet claims the format's full 65536 rows by 256 columns.
+    book = xlwt.Workbook(encoding="utf-8")
+    s = book.add_sheet("Товари")
+    s.write(0, 0, "Код")
+    s.write(1, 0, 1)
+    s.write(65535, 255, "x")
+    book.save(os.path.join(HERE, "huge.xls"))
 
 
 if __name__ == "__main__":
