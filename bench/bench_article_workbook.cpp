@@ -14,14 +14,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ArticleSheet sheet;
     sheet.setRowCount(ArticleWorkbook::kRowsAfterOpen);
-    for (int r = 1; r < sheet.rowCount(); ++r) {
-        // Codes in falling order: the sort after the read has every row to move.
-        const QStringList cells =
-            benchArticle(sheet.rowCount() - r, QStringLiteral("Сок \"Сад\" яблочный %1").arg(r), r);
-        for (int c = 0; c < cells.size(); ++c) {
-            sheet.setText(c, r, cells[c]);
-        }
-    }
+    // Codes in falling order: the sort after the read has every row to move.
+    const int rows = sheet.rowCount();
+    fillBenchArticles(sheet, QStringLiteral("Сок \"Сад\" яблочный %1"), [rows](int r) { return rows - r; });
     QTemporaryDir dir;
     const QString file = dir.filePath("codes.xlsx");
 
