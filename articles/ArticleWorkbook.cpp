@@ -26,6 +26,9 @@ QString libraryError(lxw_error error) {
 QString writeWorkbook(const ArticleSheet& sheet, const QString& name, const QString& path) {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE; // rows go straight to disk: a long grid needs no more memory than a short one
+    // The library's own temporary files go where the user may write (its default on Windows is the drive's root).
+    QByteArray tempFolder = QFile::encodeName(QDir::tempPath());
+    options.tmpdir = tempFolder.data();
     const QByteArray nativePath = QFile::encodeName(path);
     lxw_workbook* book = workbook_new_opt(nativePath.constData(), &options);
     if (!book) {
