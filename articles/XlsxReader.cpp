@@ -66,13 +66,13 @@ public:
     bool atEnd() const override { return m_end && QIODevice::bytesAvailable() == 0; }
     qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + (m_end ? 0 : 1); }
 
-    bool tooLarge() const { return m_tooLarge; }
+    bool pastStatedSize() const { return m_pastStatedSize; }
     bool failed() const { return m_failed; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         if (m_end) {
-            return m_failed || m_tooLarge ? -1 : 0;
+            return m_failed || m_pastStatedSize ? -1 : 0;
         }
         if (maxSize <= 0) {
             return 0; // a read of nothing says nothing about the end
@@ -84,7 +84,7 @@ protected:
         }
         m_read += n;
         if (m_read > m_statedSize) {
-            m_tooLarge = m_end = true;
+            m_pastStatedSize = m_end = true;
             return -1;
         }
         m_end = n == 0;
@@ -97,7 +97,7 @@ private:
     qint64 m_statedSize;
     qint64 m_read = 0;
     bool m_end = false;
-    bool m_tooLarge = false;
+    bool m_pastStatedSize = false;
     bool m_failed = false;
 };
 
@@ -132,7 +132,7 @@ bool parsePart(const ZipArchive& zip, const QString& part, QString* error,
     QXmlStreamReader xml(&device);
     const bool parsed = parse(xml);
     bool ok = false;
-    if (device.tooLarge()) {
+    if (device.pastStatedSize()) {
         *error = damaged(QStringLiteral("часть %1 распаковывается больше, чем указано в архиве").arg(part));
     } else if (device.failed()) {
         *error = damaged(part + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file)));
