@@ -110,8 +110,6 @@ bool parsePart(const ZipArchive& zip, const QString& part, QString* error,
         return false;
     }
     const qint64 limit = WorkbookTable::kMaxPartBytes;
-    const QString tooLarge = QStringLiteral("Книга Excel распаковывается больше чем в %1 МБ — это не файл артикулов.")
-                                 .arg(limit / (1024 * 1024));
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip.handle(), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
@@ -119,7 +117,8 @@ bool parsePart(const ZipArchive& zip, const QString& part, QString* error,
         return false;
     }
     if (st.size > zip_uint64_t(limit)) {
-        *error = tooLarge;
+        *error = QStringLiteral("Книга Excel распаковывается больше чем в %1 МБ — это не файл артикулов.")
+                     .arg(limit / (1024 * 1024));
         return false;
     }
     zip_file_t* file = zip_fopen_index(zip.handle(), zip_uint64_t(index), 0);
