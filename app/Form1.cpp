@@ -138,8 +138,12 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
         m_articleTab, [this] { return m_label3->text(); }, this);
     m_menu->openCsv->setEnabled(true);
     m_menu->saveCsv->setEnabled(true);
+    m_menu->openXls->setEnabled(true);
+    m_menu->saveXls->setEnabled(true);
     connect(m_menu->openCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C1Click);
     connect(m_menu->saveCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C2Click);
+    connect(m_menu->openXls, &QAction::triggered, m_articleFiles, &ArticleFileCommands::X2Click);
+    connect(m_menu->saveXls, &QAction::triggered, m_articleFiles, &ArticleFileCommands::X3Click);
     connect(m_articleFiles, &ArticleFileCommands::traceLine, m_richEdit1,
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1,

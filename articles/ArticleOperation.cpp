@@ -5,6 +5,19 @@
 
 namespace ArticleOps {
 
+namespace {
+
+ArticleResult ended(ArticleOutcome outcome, const QString& message = QString(),
+                    const std::optional<LinkError>& linkError = std::nullopt) {
+    ArticleResult r;
+    r.outcome = outcome;
+    r.message = message;
+    r.linkError = linkError;
+    return r;
+}
+
+} // namespace
+
 QString rangeProblem(const QString& from, const QString& to) {
     QStringList lines;
     if (!Formats::parseInteger(from)) {
@@ -26,7 +39,7 @@ Start begin(OperationContext& ctx, LinkOperation operation, const std::optional<
         const QString problem = rangeProblem(range->from, range->to);
         if (!problem.isEmpty()) {
             ctx.notify(kCaption, problem);
-            start.ended = ArticleResult{.outcome = ArticleOutcome::BadRange, .message = problem};
+            start.ended = ended(ArticleOutcome::BadRange, problem);
             return start;
         }
         start.low = *Formats::parseInteger(range->from);
@@ -36,12 +49,12 @@ Start begin(OperationContext& ctx, LinkOperation operation, const std::optional<
     start.connect = CheckRegister::run(ctx);
     ctx.linkState().resultMessage = kDone;
     if (gate == Gate::Connected && !start.connect.connected) {
-        start.ended = ArticleResult{.outcome = ArticleOutcome::NotConnected, .linkError = start.connect.linkError};
+        start.ended = ended(ArticleOutcome::NotConnected, QString(), start.connect.linkError);
         return start;
     }
     if (ctx.stopRequested()) {
         // "Стоп" while the connect ran: nothing of the operation's own is sent.
-        start.ended = ArticleResult{.outcome = ArticleOutcome::Stopped};
+        start.ended = ended(ArticleOutcome::Stopped);
         return start;
     }
     ctx.sleepMs(LinkTable::row(operation).afterConnectMs);
@@ -53,7 +66,7 @@ std::optional<ArticleResult> openFailed(OperationContext& ctx, const LinkOpen& o
         return std::nullopt;
     }
     reportLinkError(ctx, open.error());
-    return ArticleResult{.outcome = ArticleOutcome::LinkFailed, .linkError = open.error()};
+    return ended(ArticleOutcome::LinkFailed, QString(), open.error());
 }
 
 } // namespace ArticleOps

@@ -4,6 +4,7 @@
 
 #include "articles/ArticleCsv.h"
 #include "articles/ArticleSink.h"
+#include "articles/ArticleWorkbook.h"
 #include "articles/ReadArticles.h"
 #include "link/BasicContext.h"
 
@@ -41,7 +42,10 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
         break;
     }
 
-    const ArticleCsv::Result saved = ArticleCsv::writeCsvFile(sheet, options.csv);
+    // The register's factory number stands for the brand label's caption, which names the sheet and the file.
+    const QString file = options.outputFile(reg.zn, QDate::currentDate());
+    const ArticleCsv::Result saved =
+        options.workbook() ? ArticleWorkbook::SaveGridXls(sheet, reg.zn, file) : ArticleCsv::writeCsvFile(sheet, file);
     if (!saved.ok) {
         ctx.err << "Ошибка записи файла " << saved.fileName << ": " << saved.error << "\n";
         return ExitFailure;

@@ -4,6 +4,7 @@
 
 #include "articles/ArticleCsv.h"
 #include "articles/ArticleSink.h"
+#include "articles/ArticleWorkbook.h"
 #include "articles/WriteArticles.h"
 #include "link/BasicContext.h"
 
@@ -17,7 +18,8 @@ int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext&
     options.parse(args, true, true);
 
     ArticleSheet sheet;
-    const ArticleCsv::Result loaded = ArticleCsv::loadGridCsv(sheet, options.csv);
+    const ArticleCsv::Result loaded = options.workbook() ? ArticleWorkbook::openArticleWorkbook(sheet, options.xlsx)
+                                                         : ArticleCsv::loadGridCsv(sheet, options.csv);
     if (!loaded.ok) {
         ctx.err << "Ошибка чтения файла " << loaded.fileName << ": " << loaded.error << "\n";
         return ExitFailure;

@@ -7,10 +7,13 @@
 #include "app/MainMenu.h"
 #include "app/MessageBox.h"
 
+#include "support/TestSupport.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,76 @@ TEST_F(ArticleTabFiles, RegisterFolderNamesStayInsideTheDocumentsFolder) {
     Parts::brandLabel(form.get())->setText(QString());
     Parts::articleFiles(form.get())->C2Click();
     EXPECT_TRUE(QDir(dir.filePath("docs/PPO PLU")).exists());
+}
+
+TEST_F(ArticleTabFiles, WorkbookSavedAndOpenedSortedThroughTheMenu) {
+    Parts::brandLabel(form.get())->setText(QStringLiteral("КВ40001234"));
+    const QStringList codes = {"10", "2", "5"};
+    for (int r = 0; r < codes.size(); ++r) {
+        model()->setText(0, r + 1, codes[r]);
+        model()->setText(2, r + 1, QStringLiteral("Товар ") + codes[r]);
+    }
+    QSignalSpy trace(Parts::articleFiles(form.get()), &ArticleFileCommands::traceLine);
+    answer = dir.filePath("коды");
+    ASSERT_TRUE(Parts::mainMenu(form.get())->saveXls->isEnabled());
+    Parts::mainMenu(form.get())->saveXls->trigger();
+
+    ASSERT_EQ(requests.size(), 1u);
+    const QString folder = dir.filePath("docs/КВ40001234");
+    EXPECT_EQ(requests[0].mode, FileDialog::Mode::Save);
+    EXPECT_EQ(requests[0].folder, folder);
+    EXPECT_EQ(requests[0].fileName, folder + "/КВ40001234_" + QDate::currentDate().toString("dd-MM-yy") + ".xlsx");
+    EXPECT_EQ(requests[0].filters, (QStringList{"*.xlsx", "*.xls", "*.csv", "*.txt"}));
+    EXPECT_EQ(requests[0].selectedFilter, QStringLiteral("*.xlsx"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("коды.xlsx")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ravik"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Данные записаны"));
+
+    Parts::articleTab(form.get())->ClearArticleGrid();
+    answer = dir.filePath("коды.xlsx");
+    ASSERT_TRUE(Parts::mainMenu(form.get())->openXls->isEnabled());
+    Parts::mainMenu(form.get())->openXls->trigger();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].mode, FileDialog::Mode::Open);
+    EXPECT_EQ(requests[1].folder, folder);
+    EXPECT_EQ(requests[1].fileName, QStringLiteral("*.xls*"));
+    EXPECT_EQ(requests[1].selectedFilter, QStringLiteral("*.xlsx"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Ravik"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Данные считаны"));
+    const ArticleSheet& sheet = model()->sheet();
+    EXPECT_EQ(sheet.rowCount(), 15000);
+    EXPECT_EQ((QStringList{sheet.text(0, 1), sheet.text(0, 2), sheet.text(0, 3)}), (QStringList{"2", "5", "10"}));
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Товар 10"));
+    QStringList lines;
+    for (const QList<QVariant>& args : trace) {
+        lines << args.at(0).toString();
+    }
+    EXPECT_EQ(lines, (QStringList{folder, "запись файла", "чтение файла"}));
+}
+
+TEST_F(ArticleTabFiles, WorkbookFailuresSayWhatFailed) {
+    model()->setText(0, 1, QStringLiteral("1"));
+    answer = TestSupport::sourceDir() + QStringLiteral("/tests/data/workbooks/one_row.xlsx");
+    Parts::articleFiles(form.get())->X2Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Ошибка чтения файла\nВ книге нет строк с артикулами")))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(model()->sheet().text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(model()->sheet().rowCount(), 10000);
+
+    answer = dir.filePath("no/such/folder/x");
+    Parts::articleFiles(form.get())->X3Click();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Ошибка записи файла\n"))) << shown[1].text.toStdString();
+
+    answer.clear(); // cancelled: nothing happens
+    Parts::articleFiles(form.get())->X2Click();
+    Parts::articleFiles(form.get())->X3Click();
+    EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST_F(ArticleTabFiles, BackgroundClickEndsGridEditing) {
