@@ -3,9 +3,11 @@
 #include "ArticlesDeleteCommand.h"
 #include "ArticlesReadCommand.h"
 #include "ArticlesWriteCommand.h"
+#include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
 #include "RegistersCommand.h"
+#include "RestoreCommand.h"
 
 namespace CommandList {
 
@@ -17,6 +19,8 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesReadCommand>());
     list.push_back(std::make_unique<ArticlesWriteCommand>());
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
+    list.push_back(std::make_unique<BackupCommand>());
+    list.push_back(std::make_unique<RestoreCommand>());
     return list;
 }
 
