@@ -123,13 +123,7 @@ QString ReadLeMoney(const QByteArray& record, int position, int width) {
 }
 
 QString AmountText(qint64 value, int decimals) {
-    const bool negative = value < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
-    QString digits = QString::number(magnitude);
-    if (digits.size() < decimals + 1)
-        digits = QString(decimals + 1 - digits.size(), QLatin1Char('0')) + digits;
-    digits.insert(digits.size() - decimals, QLatin1Char('.'));
-    return negative ? QLatin1Char('-') + digits : digits;
+    return Formats::fixedPoint(value, decimals);
 }
 
 QString SumMoneyTexts(const QString& a, const QString& b) {

@@ -249,6 +249,10 @@ const DocumentCase kCases[] = {
      {}},
 };
 
+void PrintTo(const DocumentCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class JournalDocumentDecoderTest : public testing::TestWithParam<DocumentCase> {};
 
 TEST_P(JournalDocumentDecoderTest, RecordsBecomeRows) {
