@@ -9,16 +9,21 @@
 using TextFunctions::GetField;
 
 QString documentTypeText(const QString& letter) {
-    if (letter == QLatin1String("N"))
+    if (letter == QLatin1String("N")) {
         return QStringLiteral("Служебный чек ");
-    if (letter == QLatin1String("F"))
+    }
+    if (letter == QLatin1String("F")) {
         return QStringLiteral("Фискальный чек ");
-    if (letter == QLatin1String("S"))
+    }
+    if (letter == QLatin1String("S")) {
         return QStringLiteral("Возврат ");
-    if (letter == QLatin1String("P"))
+    }
+    if (letter == QLatin1String("P")) {
         return QStringLiteral("ВН/ВД ");
-    if (letter == QLatin1String("Z"))
+    }
+    if (letter == QLatin1String("Z")) {
         return QStringLiteral("Z -отчёт ");
+    }
     return {};
 }
 
@@ -30,26 +35,30 @@ HeaderStatus JournalDocumentDecoder::StartReceipt(const QString& headerAnswer) {
     m_document = JournalDocument();
     m_letter.clear();
     const auto trace = [this](const QString& line) {
-        if (m_log)
+        if (m_log) {
             m_log(line);
+        }
     };
 
     const QString numberField = GetField(headerAnswer, 1);
     const auto number = Formats::parseInteger(numberField);
-    if (!number)
+    if (!number) {
         return {JournalMessages::badDocumentNumber(numberField)};
+    }
     const QString dateText = GetField(headerAnswer, 2).left(Formats::kRegisterDateTimeLength);
     trace(QStringLiteral("Data ") + dateText);
     const auto date = Formats::parseRegisterDateTime(dateText);
-    if (!date)
+    if (!date) {
         return {JournalMessages::badDate(numberField, dateText)};
+    }
     const QString letter = GetField(headerAnswer, 3);
     trace(QStringLiteral("type ") + letter);
     const QString zField = GetField(headerAnswer, 4);
     trace(QStringLiteral("Z ") + zField);
     const auto z = Formats::parseInteger(zField);
-    if (!z)
+    if (!z) {
         return {JournalMessages::badZNumber(numberField, zField)};
+    }
     const QString zn = GetField(headerAnswer, 11);
     trace(QStringLiteral("zn ") + zn);
 
@@ -65,8 +74,9 @@ HeaderStatus JournalDocumentDecoder::StartReceipt(const QString& headerAnswer) {
 }
 
 bool JournalDocumentDecoder::ApplyJournalRecord(const QString& base64Text) {
-    if (!m_started)
+    if (!m_started) {
         return false;
+    }
     const QByteArray record = JournalNumbers::DecodeBase64Bytes(JournalNumbers::CutBase64Text(base64Text));
     return ::ApplyJournalRecord(m_format, base64Text, record, m_letter, m_document.receipt.diChek, m_document, m_log);
 }

@@ -13,18 +13,24 @@ namespace {
 // 0..63 for the Base64 alphabet, -2 for "=", -1 for anything else.
 constexpr int kPad = -2;
 int base64Value(char16_t c) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
         return c - 'A';
-    if (c >= 'a' && c <= 'z')
+    }
+    if (c >= 'a' && c <= 'z') {
         return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
+    }
+    if (c >= '0' && c <= '9') {
         return c - '0' + 52;
-    if (c == '+')
+    }
+    if (c == '+') {
         return 62;
-    if (c == '/')
+    }
+    if (c == '/') {
         return 63;
-    if (c == '=')
+    }
+    if (c == '=') {
         return kPad;
+    }
     return -1;
 }
 
@@ -34,8 +40,9 @@ bool inside(const QByteArray& record, int position, int width) {
 
 quint64 littleEndian(const QByteArray& record, int position, int width) {
     quint64 value = 0;
-    for (int i = width - 1; i >= 0; --i)
+    for (int i = width - 1; i >= 0; --i) {
         value = (value << 8) | static_cast<unsigned char>(record.at(position - 1 + i));
+    }
     return value;
 }
 
@@ -43,21 +50,25 @@ quint64 littleEndian(const QByteArray& record, int position, int width) {
 
 QString CutBase64Text(const QString& text) {
     qsizetype end = 0;
-    while (end < text.size() && base64Value(text.at(end).unicode()) != -1)
+    while (end < text.size() && base64Value(text.at(end).unicode()) != -1) {
         ++end;
+    }
     return end == text.size() ? text : text.left(end);
 }
 
 QByteArray DecodeBase64Bytes(const QString& text) {
     const qsizetype length = text.size();
-    if (length == 0 || length % 4 != 0)
+    if (length == 0 || length % 4 != 0) {
         return {};
+    }
     qsizetype padding = 0;
-    while (padding < length && text.at(length - 1 - padding) == QLatin1Char('='))
+    while (padding < length && text.at(length - 1 - padding) == QLatin1Char('=')) {
         ++padding;
+    }
     const qsizetype size = length / 4 * 3 - padding;
-    if (size <= 0)
+    if (size <= 0) {
         return {};
+    }
     QByteArray out(size, '.');
     qsizetype written = 0;
     for (qsizetype at = 0; at < length; at += 4) {
@@ -68,22 +79,26 @@ QByteArray DecodeBase64Bytes(const QString& text) {
             foreign = foreign || v[i] == -1;
         }
         // "=" may stand only in the last two places, and "x=" followed by data is no group either.
-        if (foreign || v[0] < 0 || v[1] < 0 || (v[2] == kPad && v[3] != kPad))
+        if (foreign || v[0] < 0 || v[1] < 0 || (v[2] == kPad && v[3] != kPad)) {
             break;
+        }
         const int bytes = v[2] == kPad ? 1 : (v[3] == kPad ? 2 : 3);
         const quint32 group =
             quint32(v[0]) << 18 | quint32(v[1]) << 12 | quint32(qMax(v[2], 0)) << 6 | quint32(qMax(v[3], 0));
-        for (int i = 0; i < bytes && written < size; ++i)
+        for (int i = 0; i < bytes && written < size; ++i) {
             out[written++] = char((group >> (16 - 8 * i)) & 0xFF);
-        if (bytes < 3)
+        }
+        if (bytes < 3) {
             break; // padding ends the data
+        }
     }
     return out;
 }
 
 QString ReadLeHex(const QByteArray& record, int position, int width) {
-    if (!inside(record, position, width))
+    if (!inside(record, position, width)) {
         return {};
+    }
     static const char digits[] = "0123456789ABCDEF";
     QString hex(width * 2, Qt::Uninitialized);
     QChar* out = hex.data();
@@ -96,8 +111,9 @@ QString ReadLeHex(const QByteArray& record, int position, int width) {
 }
 
 qint64 ReadLeValue(const QByteArray& record, int position, int width) {
-    if (!inside(record, position, width))
+    if (!inside(record, position, width)) {
         return 0;
+    }
     switch (width) {
     case 1:
         return qint64(littleEndian(record, position, 1));
@@ -129,22 +145,25 @@ QString AmountText(qint64 value, int decimals) {
 QString SumMoneyTexts(const QString& a, const QString& b) {
     const auto hundredths = [](QString text) {
         const qsizetype point = text.indexOf(QLatin1Char('.'));
-        if (point >= 0)
+        if (point >= 0) {
             text.remove(point, 1);
+        }
         return Formats::parseInteger(text).value_or(0);
     };
     return AmountText(hundredths(a) + hundredths(b), 2);
 }
 
 QString ReadText(const QByteArray& record, int position, int width) {
-    if (position < 1 || width <= 0 || position > record.size())
+    if (position < 1 || width <= 0 || position > record.size()) {
         return {};
+    }
     const qsizetype available = qMin<qsizetype>(width, record.size() - (position - 1));
     const char* begin = record.constData() + position - 1;
     const void* zero = std::memchr(begin, 0, size_t(available));
     qsizetype length = zero ? static_cast<const char*>(zero) - begin : available;
-    while (length > 0 && begin[length - 1] == ' ')
+    while (length > 0 && begin[length - 1] == ' ') {
         --length;
+    }
     return Win1251::decode(QByteArray::fromRawData(begin, length));
 }
 

@@ -39,15 +39,17 @@ public:
 
     bool tracing() const { return bool(m_log); }
     void trace(const QString& line) const {
-        if (m_log)
+        if (m_log) {
             m_log(line);
+        }
     }
     void traceField(const Field& f) const {
         trace(QLatin1String(f.label) + ReadLeNumber(m_record, f.position, f.width));
     }
     void traceFields(std::initializer_list<Field> fields) const {
-        for (const Field& f : fields)
+        for (const Field& f : fields) {
             traceField(f);
+        }
     }
 
     bool is(const char* letter) const { return m_letter == QLatin1String(letter); }
@@ -77,8 +79,9 @@ private:
 };
 
 void Rules::commonTrace() const {
-    if (!tracing())
+    if (!tracing()) {
         return;
+    }
     trace(QStringLiteral("Тип Чека ") + m_letter);
     trace(QStringLiteral("dt размер =") + QString::number(m_record.size()));
     trace(QStringLiteral("dt Decode Hex=") + QString::fromLatin1(m_record.toHex().toUpper()));
@@ -91,10 +94,11 @@ void Rules::commonTrace() const {
 // a sale line of a return receipt gives money back. Other documents carry no amounts on their lines.
 void Rules::line(int type) {
     int sign = 0;
-    if (is("F"))
+    if (is("F")) {
         sign = type == kSale ? 1 : -1;
-    else if (is("S"))
+    } else if (is("S")) {
         sign = type == kSale ? -1 : 1;
+    }
 
     LineRow row;
     row.dataPr = m_doc.receipt.dataCh;
@@ -110,21 +114,24 @@ void Rules::line(int type) {
     row.codePr = QString::number(code);
     row.diPr = double(code);
     row.namePr = text(45, m_is2016 ? 32 : 72);
-    if (!m_is2016)
+    if (!m_is2016) {
         row.dep = ReadLeNumber(m_record, 134, 2);
+    }
 
     if (tracing()) {
-        if (m_is2016)
+        if (m_is2016) {
             traceLine2016(type);
-        else
+        } else {
             traceLine2021(type, row.namePr);
+        }
     }
     m_doc.lines.append(std::move(row));
 }
 
 void Rules::traceLine2016(int type) const {
-    if (type == kSale)
+    if (type == kSale) {
         trace(QStringLiteral("Фискальный Чек"));
+    }
     trace(QString::fromLatin1(m_record.toHex().toUpper()));
     trace(QString::number(m_record.size()));
     traceFields({{"type ", 1, 1},
@@ -194,8 +201,9 @@ void Rules::payment() {
     }
     const QString amount = money(17, 8);
     QString sum = amount + QLatin1Char(' ') + text(217, 16);
-    if (is("S") && amount != QLatin1String("0.00"))
+    if (is("S") && amount != QLatin1String("0.00")) {
         sum.prepend(QLatin1Char('-'));
+    }
     receipt.sumCh = sum;
     traceField({"Rounding ", 223, 2});
 }
@@ -219,8 +227,9 @@ void Rules::record5() {
 }
 
 void Rules::totals() const {
-    if (m_is2016 || !tracing())
+    if (m_is2016 || !tracing()) {
         return;
+    }
     trace(QStringLiteral("итог #$0C"));
     trace(QStringLiteral("17"));
     trace(money(17, 8));
@@ -229,10 +238,11 @@ void Rules::totals() const {
 }
 
 void Rules::cancel() {
-    if (fiscalOrReturn())
+    if (fiscalOrReturn()) {
         m_doc.receipt.sumCh = cancelledMark();
-    else if (!is("P"))
+    } else if (!is("P")) {
         m_doc.receipt.sumCh = QStringLiteral(" ");
+    }
 }
 
 void Rules::end() {
@@ -241,8 +251,9 @@ void Rules::end() {
         trace(QStringLiteral("                   конец чека"));
         traceField({"sTL ", 41, 8});
         QString sum = money(41, 8) + QLatin1Char(' ') + receipt.sumCh;
-        if (is("S"))
+        if (is("S")) {
             sum.prepend(QLatin1Char('-'));
+        }
         receipt.sumCh = sum;
         return;
     }
@@ -252,8 +263,9 @@ void Rules::end() {
         trace(QStringLiteral("округление ") + AmountText(ReadLeValue(m_record, 7, 2), 2));
         trace(QStringLiteral("округление2 ") + money(7, 2));
     }
-    if (fiscalOrReturn())
+    if (fiscalOrReturn()) {
         receipt.sumCh2 = money(7, 2);
+    }
 }
 
 } // namespace
@@ -285,8 +297,9 @@ bool ApplyJournalRecord(JournalFormat format, const QString& base64Text, const Q
             rules.totals();
             break;
         case kCancel2021:
-            if (format == JournalFormat::Format2021)
+            if (format == JournalFormat::Format2021) {
                 rules.cancel();
+            }
             break;
         case kEnd:
             rules.end();

@@ -294,8 +294,9 @@ TEST_P(JournalDocumentDecoderTest, RecordsBecomeRows) {
 INSTANTIATE_TEST_SUITE_P(Cases, JournalDocumentDecoderTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DocumentCase>& info) {
                              std::string name = info.param.what;
-                             for (char& c : name)
+                             for (char& c : name) {
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
                              return name;
                          });
 

@@ -59,21 +59,24 @@ TEST(JournalGolden, RecordsBesideTheirRowsAndTrace) {
         const QJsonObject golden = QJsonDocument::fromJson(file.readAll()).object();
 
         QStringList header{QStringLiteral("}0")};
-        for (const QJsonValue& f : golden.value("header").toArray())
+        for (const QJsonValue& f : golden.value("header").toArray()) {
             header << f.toString();
+        }
         QJsonArray trace;
         JournalDocumentDecoder decoder(golden.value("format").toInt() == 2016 ? JournalFormat::Format2016
                                                                               : JournalFormat::Format2021,
                                        [&](const QString& line) { trace.append(line); });
         ASSERT_TRUE(decoder.StartReceipt(header.join('\t') + '\t' + QChar(0x05)).ok());
         bool ended = false;
-        for (const QJsonValue& record : golden.value("records").toArray())
+        for (const QJsonValue& record : golden.value("records").toArray()) {
             ended = decoder.ApplyJournalRecord(base64OfHex(record.toString()));
+        }
         EXPECT_EQ(ended, golden.value("ends").toBool());
 
         QJsonArray lines;
-        for (const LineRow& l : decoder.document().lines)
+        for (const LineRow& l : decoder.document().lines) {
             lines.append(lineJson(l));
+        }
         const QJsonObject actual{
             {"receipt", receiptJson(decoder.document().receipt)}, {"lines", lines}, {"trace", trace}};
         for (const char* key : {"receipt", "lines", "trace"}) {

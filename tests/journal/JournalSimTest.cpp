@@ -77,8 +77,9 @@ QList<Match> matches(const QString& answer, const QString& pattern) {
 
 // The record envelope the PC looks for on this route.
 QString envelope(const Route& route, const QString& letter) {
-    if (route.variant == 0 || route.lan)
+    if (route.variant == 0 || route.lan) {
         return QStringLiteral("}(.*?)\t(.*?)\t");
+    }
     return letter == "F" || letter == "S" ? QStringLiteral("7=(.*?)\t(.*?)\t") : QStringLiteral("7=(.*?)\t(.*?)}");
 }
 
@@ -93,10 +94,11 @@ TEST_P(JournalSim, JournalReadsBackThroughTheLink) {
     SimProcess::Options o;
     o.variant = route.variant;
     o.state = QJsonDocument::fromJson(kState).object();
-    if (route.lan)
+    if (route.lan) {
         o.lanAddress = QStringLiteral("127.0.43.%1").arg(10 + route.variant);
-    else
+    } else {
         o.pty = true;
+    }
     ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
 
     BasicContext ctx(route.lan ? LinkSettings{"LAN", o.lanAddress} : LinkSettings{sim.ptyPath(), "115200"});
@@ -166,9 +168,11 @@ TEST_P(JournalSim, JournalReadsBackThroughTheLink) {
         // The lines decode to what the state sold.
         const JournalDocument& got = decoder.document();
         QList<const SimRecord*> sold;
-        for (const SimRecord& r : doc.records)
-            if (r.kind == SimRecord::Kind::Sale || r.kind == SimRecord::Kind::Reversal)
+        for (const SimRecord& r : doc.records) {
+            if (r.kind == SimRecord::Kind::Sale || r.kind == SimRecord::Kind::Reversal) {
                 sold << &r;
+            }
+        }
         ASSERT_EQ(got.lines.size(), sold.size());
         for (int i = 0; i < sold.size(); ++i) {
             EXPECT_EQ(got.lines[i].namePr, sold[i]->name);
