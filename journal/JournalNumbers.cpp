@@ -150,7 +150,8 @@ QString SumMoneyTexts(const QString& a, const QString& b) {
         }
         return Formats::parseInteger(text).value_or(0);
     };
-    return AmountText(hundredths(a) + hundredths(b), 2);
+    // Wraps rather than overflows: no two amounts of a receipt come near the limit.
+    return AmountText(qint64(quint64(hundredths(a)) + quint64(hundredths(b))), 2);
 }
 
 QString ReadText(const QByteArray& record, int position, int width) {

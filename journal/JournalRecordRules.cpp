@@ -107,8 +107,9 @@ void Rules::line(int type) {
     row.taxPr = ReadLeNumber(m_record, 7, 1);
     row.pricePr = double(ReadLeValue(m_record, 9, 4)) / 100.0;
     if (sign != 0) {
-        row.sumPr = double(sign * ReadLeValue(m_record, 17, 8)) / 100.0;
-        row.qtyPr = double(sign * ReadLeValue(m_record, 41, 4)) / 1000.0;
+        // Signed as a number: the lowest eight-byte value has no negative counterpart among integers.
+        row.sumPr = sign * (double(ReadLeValue(m_record, 17, 8)) / 100.0);
+        row.qtyPr = sign * (double(ReadLeValue(m_record, 41, 4)) / 1000.0);
     }
     const qint64 code = ReadLeValue(m_record, 25, 8);
     row.codePr = QString::number(code);
