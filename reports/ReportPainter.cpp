@@ -1,8 +1,11 @@
 #include "ReportPainter.h"
 
-#include <QFontMetricsF>
+#include "FrameLines.h"
+#include "GlyphBatch.h"
+
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 
 #include <optional>
 
@@ -12,73 +15,68 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-void drawFrames(QPainter& p, const QRectF& r, const TextStyle& style, double k) {
-    if (style.frames == 0 || style.frameWidth <= 0) {
-        return;
-    }
-    QPen pen(style.frameColor, std::max(style.frameWidth * k, 1.0));
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    if (style.frames & TextStyle::Top) {
-        p.drawLine(r.topLeft(), r.topRight());
-    }
-    if (style.frames & TextStyle::Bottom) {
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-    }
-    if (style.frames & TextStyle::Left) {
-        p.drawLine(r.topLeft(), r.bottomLeft());
-    }
-    if (style.frames & TextStyle::Right) {
-        p.drawLine(r.topRight(), r.bottomRight());
-    }
-}
-
 } // namespace
 
 void paintPage(QPainter& p, const PreparedReport& report, int page, double k) {
     const std::vector<TextStyle>& styles = report.styles();
+    const double pointsToPixels = p.device()->logicalDpiY() / 72.0;
     std::vector<std::optional<QFont>> fonts(styles.size());
-    std::vector<std::optional<QFontMetricsF>> metrics(styles.size());
+    std::vector<std::optional<QRawFont>> rawFonts(styles.size());
     auto scaled = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
+    GlyphBatch glyphs;
+    FrameLines frames;
+    const QVector<ReportItem> items = report.pageItems(page);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const ReportItem& item : report.pageItems(page)) {
+    // Backgrounds first, then texts, then frames over them.
+    for (const ReportItem& item : items) {
+        const TextStyle& style = styles[size_t(item.style)];
+        if (style.fill.isValid()) {
+            p.setClipping(!item.clip.isEmpty());
+            if (!item.clip.isEmpty()) {
+                p.setClipRect(scaled(item.clip));
+            }
+            p.fillRect(scaled(item.rect), style.fill);
+        }
+    }
+    for (const ReportItem& item : items) {
         const TextStyle& style = styles[size_t(item.style)];
         const QRectF r = scaled(item.rect);
-        if (item.clip.isEmpty()) {
-            p.setClipping(false);
-        } else {
+        frames.add(item.clip.isEmpty() ? r : r.intersected(scaled(item.clip)), style.frames,
+                   std::max(style.frameWidth * k, 1.0), style.frameColor);
+        if (item.text.isEmpty()) {
+            continue;
+        }
+        const double pad = style.padding * k;
+        const bool middle = style.align & Qt::AlignVCenter;
+        const QRectF inner = r.adjusted(pad, middle ? 0 : pad, -pad, middle ? 0 : -pad);
+        const size_t s = size_t(item.style);
+        if (!style.wrap && item.clip.isEmpty()) {
+            if (!rawFonts[s]) {
+                rawFonts[s] = QRawFont::fromFont(style.font());
+                rawFonts[s]->setPixelSize(style.size * pointsToPixels);
+            }
+            // A text too long for its cell ends in "…"; a number is never cut, it shows whole or spills.
+            if (rawFonts[s]->isValid() && glyphs.add(item.style, *rawFonts[s], style.color, style.underline, item.text,
+                                                     inner, style.align, !item.value.isValid())) {
+                continue;
+            }
+        }
+        if (!fonts[s]) {
+            fonts[s] = style.font();
+        }
+        p.setClipping(!item.clip.isEmpty());
+        if (!item.clip.isEmpty()) {
             p.setClipRect(scaled(item.clip));
         }
-        if (style.fill.isValid()) {
-            p.fillRect(r, style.fill);
-        }
-        if (!item.text.isEmpty()) {
-            std::optional<QFont>& font = fonts[size_t(item.style)];
-            if (!font) {
-                font = style.font();
-                metrics[size_t(item.style)].emplace(*font, p.device());
-            }
-            p.setFont(*font);
-            p.setPen(style.color);
-            const double pad = style.padding * k;
-            const QRectF inner = r.adjusted(pad, (style.align & Qt::AlignVCenter) ? 0 : pad, -pad,
-                                            (style.align & Qt::AlignVCenter) ? 0 : -pad);
-            if (style.wrap) {
-                p.drawText(inner, int(style.align | Qt::TextWordWrap), item.text);
-            } else {
-                // A text too long for its cell ends in "…"; a number is never cut, it shows whole or spills.
-                const QFontMetricsF& fm = *metrics[size_t(item.style)];
-                QString text = item.text;
-                if (!item.value.isValid() && fm.horizontalAdvance(text) > inner.width()) {
-                    text = fm.elidedText(text, Qt::ElideRight, inner.width());
-                }
-                p.drawText(inner, int(style.align | Qt::TextDontClip | Qt::TextSingleLine), text);
-            }
-        }
-        drawFrames(p, r, style, k);
+        p.setFont(*fonts[s]);
+        p.setPen(style.color);
+        p.drawText(inner, int(style.align | (style.wrap ? Qt::TextWordWrap : Qt::TextSingleLine)), item.text);
     }
+    p.setClipping(false);
+    glyphs.draw(p);
+    frames.draw(p);
     p.restore();
 }
 
