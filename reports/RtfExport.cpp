@@ -2,6 +2,7 @@
 
 #include "ReportRows.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 
 #include <cmath>
@@ -41,24 +42,45 @@ QByteArray escaped(const QString& text) {
     return out;
 }
 
+// Writes page after page to the device, so a report of thousands of pages never sits in memory whole.
 class Writer {
 public:
-    explicit Writer(const PreparedReport& r) : m_r(r) {}
+    Writer(const PreparedReport& r, QIODevice& out);
 
-    QByteArray run(const ReportPainter::PrintOptions& options, ReportStatus* status);
+    ReportStatus run(const ReportPainter::PrintOptions& options);
 
 private:
     int font(const TextStyle& s);
     int color(const QColor& c);
+    bool flush();
     void row(const ReportRow& row, double left, double right);
     void spacer(double mm, bool pageBreak);
 
     const PreparedReport& m_r;
+    QIODevice& m_out;
     QStringList m_fonts;
     QList<QRgb> m_colors;
     QByteArray m_body;
     double m_y = 0;
 };
+
+Writer::Writer(const PreparedReport& r, QIODevice& out) : m_r(r), m_out(out) {
+    // The tables come first in the file: every font and colour a style may use.
+    for (const TextStyle& s : r.styles()) {
+        font(s);
+        color(s.color);
+        color(s.frameColor);
+        if (s.fill.isValid()) {
+            color(s.fill);
+        }
+    }
+}
+
+bool Writer::flush() {
+    const bool ok = m_out.write(m_body) == m_body.size();
+    m_body.clear();
+    return ok;
+}
 
 int Writer::font(const TextStyle& s) {
     const QString family = s.families.value(0, QStringLiteral("Arial"));
@@ -134,13 +156,15 @@ void Writer::row(const ReportRow& row, double left, double right) {
         }
         def += (s.align & Qt::AlignTop) ? "\\clvertalt" : (s.align & Qt::AlignBottom) ? "\\clvertalb" : "\\clvertalc";
         const QByteArray pad = QByteArray::number(twips(s.padding));
-        def += "\\clpadl" + pad + "\\clpadfl3\\clpadr" + pad + "\\clpadfr3";
+        if (pad != rowPad) {
+            def += "\\clpadl" + pad + "\\clpadfl3\\clpadr" + pad + "\\clpadfr3";
+        }
         def += "\\cellx" + QByteArray::number(twips(r - left));
         const QByteArray align = (s.align & Qt::AlignRight)     ? "\\qr"
                                  : (s.align & Qt::AlignHCenter) ? "\\qc"
                                  : (s.align & Qt::AlignJustify) ? "\\qj"
                                                                 : "\\ql";
-        cells += "\\pard\\intbl\\plain" + align + "\\sb0\\sa0\\f" + QByteArray::number(font(s)) + "\\fs" +
+        cells += "\\pard\\intbl\\plain" + align + "\\f" + QByteArray::number(font(s)) + "\\fs" +
                  QByteArray::number(std::lround(s.size * 2));
         if (s.bold) {
             cells += "\\b";
@@ -161,18 +185,35 @@ void Writer::row(const ReportRow& row, double left, double right) {
     m_body += def + '\n' + cells + "\\row\n";
 }
 
-QByteArray Writer::run(const ReportPainter::PrintOptions& options, ReportStatus* status) {
+ReportStatus Writer::run(const ReportPainter::PrintOptions& options) {
     const QSizeF page = m_r.pageSize();
     const QMarginsF m = m_r.margins();
     const double slack = std::min(kBottomSlackMm, m.bottom());
+    QByteArray head = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl";
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        head += "{\\f" + QByteArray::number(i) + "\\fswiss\\fcharset204 " + escaped(m_fonts[i]) + ";}";
+    }
+    head += "}\n{\\colortbl;";
+    for (QRgb c : m_colors) {
+        head += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+                QByteArray::number(qBlue(c)) + ';';
+    }
+    head += "}\n{\\info{\\title " + escaped(m_r.title()) + "}{\\author Korvalt Ravik_PRO}}\n";
+    head += "\\paperw" + QByteArray::number(twips(page.width())) + "\\paperh" +
+            QByteArray::number(twips(page.height())) + "\\margl" + QByteArray::number(twips(m.left())) + "\\margr" +
+            QByteArray::number(twips(m.right())) + "\\margt" + QByteArray::number(twips(m.top())) + "\\margb" +
+            QByteArray::number(twips(m.bottom() - slack));
+    if (page.width() > page.height()) {
+        head += "\\landscape";
+    }
+    head += "\\viewkind1\\widowctrl0\n";
+    m_body = head;
+
     const int first = std::max(1, options.fromPage);
     const int last = options.toPage <= 0 ? m_r.pageCount() : std::min(options.toPage, m_r.pageCount());
     for (int p = first; p <= last; ++p) {
         if (options.cancel.isCancelled()) {
-            if (status) {
-                *status = ReportStatus::cancelled();
-            }
-            return {};
+            return ReportStatus::cancelled();
         }
         m_y = m.top();
         if (p > first) {
@@ -189,52 +230,44 @@ QByteArray Writer::run(const ReportPainter::PrintOptions& options, ReportStatus*
             row(fitted, m.left(), page.width() - m.right());
             m_y = std::max(m_y, r.top) + fitted.height;
         }
+        if (!flush()) {
+            return ReportStatus::failure(m_out.errorString());
+        }
         if (options.progress) {
             options.progress(p - first + 1, last - first + 1);
         }
     }
-
-    QByteArray doc = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl";
-    if (m_fonts.isEmpty()) {
-        m_fonts << QStringLiteral("Arial");
-    }
-    for (int i = 0; i < m_fonts.size(); ++i) {
-        doc += "{\\f" + QByteArray::number(i) + "\\fswiss\\fcharset204 " + escaped(m_fonts[i]) + ";}";
-    }
-    doc += "}\n{\\colortbl;";
-    for (QRgb c : m_colors) {
-        doc += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
-               QByteArray::number(qBlue(c)) + ';';
-    }
-    doc += "}\n{\\info{\\title " + escaped(m_r.title()) + "}{\\author Korvalt Ravik_PRO}}\n";
-    doc += "\\paperw" + QByteArray::number(twips(page.width())) + "\\paperh" +
-           QByteArray::number(twips(page.height())) + "\\margl" + QByteArray::number(twips(m.left())) + "\\margr" +
-           QByteArray::number(twips(m.right())) + "\\margt" + QByteArray::number(twips(m.top())) + "\\margb" +
-           QByteArray::number(twips(m.bottom() - slack));
-    if (page.width() > page.height()) {
-        doc += "\\landscape";
-    }
-    doc += "\\viewkind1\\widowctrl0\n";
-    doc += m_body;
     // A document never ends in a table.
-    doc += "\\pard\\plain\\sb0\\sa0\\sl-20\\slmult0\\fs2\\par\n}\n";
-    return doc;
+    m_body += "\\pard\\plain\\sb0\\sa0\\sl-20\\slmult0\\fs2\\par\n}\n";
+    return flush() ? ReportStatus() : ReportStatus::failure(m_out.errorString());
 }
 
 } // namespace
 
 QByteArray document(const PreparedReport& report, const ReportPainter::PrintOptions& options, ReportStatus* status) {
-    return Writer(report).run(options, status);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const ReportStatus st = Writer(report, buffer).run(options);
+    if (status) {
+        *status = st;
+    }
+    return st.ok() ? buffer.data() : QByteArray();
 }
 
 ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
-    ReportStatus status;
-    const QByteArray doc = document(report, options, &status);
-    if (!status.ok()) {
-        return status;
-    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(doc) != doc.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        return ReportStatus::failure(QStringLiteral("Не удалось создать файл «%1»: %2").arg(path, file.errorString()));
+    }
+    const ReportStatus status = Writer(report, file).run(options);
+    if (!status.ok()) {
+        file.cancelWriting();
+        return status.isCancelled()
+                   ? status
+                   : ReportStatus::failure(
+                         QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, status.error()));
+    }
+    if (!file.commit()) {
         return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
     }
     return {};
