@@ -9,14 +9,18 @@ ReportResult<PreparedReport> prepare(ReportTemplate layout, const QList<ReportDa
                                      const PrepareOptions& options) {
     auto d = std::make_shared<PreparedReport::Data>();
     d->data = ReportDataset(layout.dataset, {});
+    bool found = false;
     for (const ReportDataset& set : datasets) {
         if (set.name() == layout.dataset) {
             d->data = set;
+            found = true;
         }
     }
     QString error;
     if (!layout.bind(d->data, &error)) {
-        return ReportStatus::failure(error);
+        // A template without fields prints without data; one with fields needs its dataset.
+        return ReportStatus::failure(
+            found ? error : QStringLiteral("Шаблон «%1»: нет набора данных «%2»").arg(layout.file, layout.dataset));
     }
     d->layout = std::move(layout);
     d->now = options.now.isValid() ? options.now : QDateTime::currentDateTime();

@@ -147,12 +147,17 @@ void ReportLayout::layGroups(int level, int begin, int end) {
     const int footerId = m_t.groupFooterId(level);
     m_groupLines[size_t(headerId)] = 0;
     m_groupLines[size_t(footerId)] = 0;
-    // A group header keeps company with the first band after it.
+    // A group header keeps company with the first band printed after it: a deeper header, a row, or the
+    // innermost footer.
     double keep = 0;
-    if (level + 1 < levels && m_t.groups[size_t(level + 1)].header.present) {
-        keep = m_t.groups[size_t(level + 1)].header.height;
-    } else if (level + 1 == levels && m_t.detail.present) {
+    for (int l = level + 1; l < levels && keep == 0; ++l) {
+        keep = m_t.groups[size_t(l)].header.present ? m_t.groups[size_t(l)].header.height : 0;
+    }
+    if (keep == 0 && m_t.detail.present && (m_t.detail.height > 0 || !m_t.detail.objects.empty())) {
         keep = m_t.detail.height;
+    }
+    for (int l = levels - 1; l >= level && keep == 0; --l) {
+        keep = m_t.groups[size_t(l)].footer.present ? m_t.groups[size_t(l)].footer.height : 0;
     }
     const std::vector<ReportValue>& keys = m_keys[size_t(level)];
     for (int i = begin; i < end && m_status.ok();) {
