@@ -92,6 +92,7 @@ DisplayFormat DisplayFormat::parse(const QString& pattern) {
             int intZeros = 0;
             for (; i < s.size() && isPlaceholder(s[i]); ++i) {
                 const QChar c = s[i];
+                sec.digits = true;
                 if (c == u'.') {
                     afterPoint = true;
                 } else if (c == u',') {
@@ -213,9 +214,8 @@ QString DisplayFormat::applyNumber(const ReportValue& n) const {
         bool ignored = false;
         std::tie(intPart, fracPart) = digitsFor(n, sec->maxDecimals, &ignored);
     }
-    if (sec->minDecimals == 0 && sec->maxDecimals == 0 && sec->minInt == 0 && sec->prefix.isEmpty() &&
-        sec->suffix.isEmpty() && sec != &first) {
-        return {}; // an empty section hides the value
+    if (!sec->digits) {
+        return sec->prefix + sec->suffix; // a section of text only, or empty: hides the number
     }
     while (fracPart.size() > sec->minDecimals && fracPart.endsWith(u'0')) {
         fracPart.chop(1);

@@ -35,6 +35,7 @@ private:
         int minDecimals = 0;
         int maxDecimals = 0;
         bool grouping = false;
+        bool digits = false; // false: the section is literal text only ("'—'" for zero)
     };
     struct DateToken {
         QChar field; // y M d h n s, or 0 for literal text

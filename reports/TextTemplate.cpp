@@ -21,11 +21,6 @@ std::optional<TextTemplate> TextTemplate::parse(const QString& text, QString* er
             ++i;
             continue;
         }
-        if (i + 1 < text.size() && text[i + 1] == u'[') {
-            literal += u'[';
-            i += 2;
-            continue;
-        }
         // Find the matching "]", skipping nested brackets and quoted texts.
         int depth = 0;
         int j = i;

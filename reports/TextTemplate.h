@@ -9,8 +9,9 @@
 #include <vector>
 
 // The content of a text object: literal text with expressions in square brackets, "Лист [Page#] из
-// [TotalPages#]". A bracket may hold a whole expression with brackets of its own ("[SUM([sum_pr])]"); "[[" prints
-// one "[". Each expression's value is shown through the object's display format.
+// [TotalPages#]". A bracket may hold a whole expression with brackets of its own ("[SUM([sum_pr])]",
+// "[[qty_pr] * [price_pr]]"); a "[" to print is written ['[']. Each expression's value is shown through the
+// object's display format.
 class TextTemplate {
 public:
     static std::optional<TextTemplate> parse(const QString& text, QString* error);
