@@ -43,7 +43,7 @@ ReportStatus ReportLayout::run() {
             endPage();
             startPage(first);
         } else {
-            placeFixed(ReportTemplate::kColumnHeader, first);
+            placeFixed(ReportTemplate::kColumnHeader, first, 0, m_rows);
             m_headerEnd = m_y;
         }
     }
@@ -175,8 +175,10 @@ void ReportLayout::layGroups(int level, int begin, int end) {
             }
         }
         place(headerId, i, i, j, keep);
+        m_open.push_back({level, i, j});
         layGroups(level + 1, i, j);
         place(footerId, j - 1, i, j);
+        m_open.pop_back();
         i = j;
     }
 }
@@ -250,7 +252,7 @@ void ReportLayout::place(int id, int pos, int begin, int end, double keepWithNex
     }
 }
 
-void ReportLayout::placeFixed(int id, int pos) {
+void ReportLayout::placeFixed(int id, int pos, int begin, int end) {
     const Band& band = m_t.band(id);
     if (!band.present) {
         return;
@@ -258,8 +260,8 @@ void ReportLayout::placeFixed(int id, int pos) {
     BandPrint p;
     p.band = qint16(id);
     p.pos = pos;
-    p.begin = 0;
-    p.end = m_rows;
+    p.begin = begin;
+    p.end = end;
     p.line = p.groupLine = ++m_lines[size_t(id)];
     p.y = float(m_y);
     p.height = float(band.height);
@@ -276,10 +278,16 @@ void ReportLayout::startPage(int pos, bool columnHeader) {
     m_pageOpen = true;
     m_y = 0;
     if (m_d.pages.size() > 1 || m_t.pageHeader.firstPage) {
-        placeFixed(ReportTemplate::kPageHeader, pos);
+        placeFixed(ReportTemplate::kPageHeader, pos, 0, m_rows);
     }
     if (columnHeader) {
-        placeFixed(ReportTemplate::kColumnHeader, pos);
+        placeFixed(ReportTemplate::kColumnHeader, pos, 0, m_rows);
+    }
+    // The groups that go on from the page before show their headers again.
+    for (const OpenGroup& g : m_open) {
+        if (m_t.groups[size_t(g.level)].header.repeat) {
+            placeFixed(m_t.groupHeaderId(g.level), g.begin, g.begin, g.end);
+        }
     }
     m_headerEnd = m_y;
     if (m_y > m_available - 1) {

@@ -22,7 +22,7 @@ private:
     double estimate(int level, int begin, int end) const;
     void place(int band, int pos, int begin, int end, double keepWithNext = 0);
     void startPage(int pos, bool columnHeader = true);
-    void placeFixed(int band, int pos);
+    void placeFixed(int band, int pos, int begin, int end);
     void endPage();
     double bandHeight(int band, const EvalScope& scope);
     EvalScope scope(int pos, int begin, int end) const;
@@ -37,6 +37,12 @@ private:
     std::vector<int> m_identity;
     std::vector<int> m_lines;
     std::vector<int> m_groupLines;
+    struct OpenGroup {
+        int level;
+        int begin;
+        int end;
+    };
+    std::vector<OpenGroup> m_open; // groups whose rows are being laid out, outermost first
     double m_y = 0;
     double m_headerEnd = 0;
     double m_available = 0;

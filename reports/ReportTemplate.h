@@ -53,6 +53,7 @@ struct Band {
     double height = 0;
     bool stretch = false;  // grows to fit its wrapped texts
     bool firstPage = true; // page header: also on the first page
+    bool repeat = false;   // group header: again at the top of each page the group goes on to
     std::vector<TextObject> objects;
     int line = 0;
 };

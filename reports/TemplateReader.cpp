@@ -335,7 +335,8 @@ bool TemplateReader::readBand(Band& band, BandKind kind, const QStringList& extr
     band.present = true;
     band.line = int(m_xml.lineNumber());
     if (!number(QStringLiteral("height"), &band.height, 0, kMaxPage, true) ||
-        !boolean(QStringLiteral("stretch"), &band.stretch) || !boolean(QStringLiteral("firstPage"), &band.firstPage)) {
+        !boolean(QStringLiteral("stretch"), &band.stretch) || !boolean(QStringLiteral("firstPage"), &band.firstPage) ||
+        !boolean(QStringLiteral("repeat"), &band.repeat)) {
         return false;
     }
     while (m_xml.readNextStartElement()) {
@@ -468,7 +469,8 @@ bool TemplateReader::readGroup(int depth) {
         // m_t.groups may grow below: take the band by index each time.
         if (el == QLatin1String("header") && !header && !inner && !footer) {
             header = true;
-            if (!readBand(m_t.groups[index].header, BandKind::GroupHeader, {QStringLiteral("stretch")})) {
+            if (!readBand(m_t.groups[index].header, BandKind::GroupHeader,
+                          {QStringLiteral("stretch"), QStringLiteral("repeat")})) {
                 return false;
             }
         } else if (el == QLatin1String("group") && !inner && !footer) {

@@ -111,6 +111,25 @@ TEST(ReportLayoutTest, GroupHeaderGoesToTheNextPageWithItsFirstLine) {
     EXPECT_EQ(lines(*r, 1), QStringList({"day 04.03", "20", "end"}));
 }
 
+TEST(ReportLayoutTest, RepeatedGroupHeaderOpensEachPageTheGroupGoesOn) {
+    const ReportTemplate t = layout(R"xml(
+        <report><page width="100" height="60" margins="5"/>
+          <columnHeader height="5"><text x="0" y="0" width="90" height="5">CH</text></columnHeader>
+          <body><group by="[code_pr]">
+            <header height="5" repeat="true"><text x="0" y="0" width="90" height="5">code [code_pr]</text></header>
+            <footer height="5"><text x="0" y="0" width="90" height="5">total [COUNT()]</text></footer>
+          </group>
+          <detail height="10"><text x="0" y="0" width="90" height="10">[Line#]</text></detail></body>
+        </report>)xml");
+    QList<QVariantList> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows << QVariantList{"A"};
+    }
+    auto r = ReportEngine::prepare(t, {table({"code_pr"}, rows)});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(allLines(*r), QStringList({"CH", "code A", "1", "2", "3", "4", "CH", "code A", "5", "6", "total 6"}));
+}
+
 TEST(ReportLayoutTest, EmptyDataStillPrintsTheFrameOfTheReport) {
     const ReportTemplate t = layout(R"xml(
         <report>
