@@ -1,15 +1,16 @@
 #include "Application.h"
 
-#include "ArticleTab.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
 #include "Form4.h"
 #include "Form5.h"
-#include "IdentityCommands.h"
 #include "MessageBox.h"
 #include "WindowContext.h"
 #include "WorkingFolder.h"
+
+#include "db/DbMessages.h"
+#include "link/LinkMessages.h"
 
 #include <QDir>
 
@@ -36,31 +37,32 @@ Application::Application(Options options) : m_options(std::move(options)) {
     m_options.workingFolder = QDir(m_options.workingFolder).absolutePath();
 }
 
-Application::~Application() = default;
-
-void Application::connectDataForm() {
-    Form1* w = m_form1.get();
-    Form2* data = m_form2.get();
-    WindowContext* ctx = w->context();
-    ctx->setLinkSettings(data->linkSettings());
-    QObject::connect(data, &Form2::linkSettingsChanged, ctx, &WindowContext::setLinkSettings);
-    new IdentityCommands(*w, *data, data);
-
-    ArticleTab* articles = w->articleTab();
-    articles->setCodeChoices(data->kfCodes());
-    QObject::connect(data, &Form2::kfCodesChanged, articles, &ArticleTab::setCodeChoices);
-    articles->setDictionaryProvider([data] { return data->abbreviationCodes(); });
+Application::~Application() {
+    // A register operation may still be storing into the database: it ends before the data form goes.
+    if (m_form1) {
+        m_form1->shutDownOperations();
+    }
+    m_form5.reset();
+    m_form4.reset();
+    m_form3.reset();
+    m_form2.reset();
+    m_form1.reset();
 }
 
 void Application::start() {
     const QString problem = WorkingFolder::prepare(m_options.workingFolder);
     m_form1 = std::make_unique<Form1>(m_options.workingFolder);
     if (!problem.isEmpty()) {
-        MessageBox::critical(nullptr, QStringLiteral("Ravik"), problem);
+        MessageBox::critical(nullptr, LinkMessages::ravik(), problem);
     }
     m_form1->applySettings();
-    m_form2 = std::make_unique<Form2>(m_form1.get());
-    connectDataForm();
+    m_form2 = std::make_unique<Form2>(m_options.workingFolder);
+    if (!m_form2->openError().isEmpty()) {
+        qWarning("Database: %s", qPrintable(m_form2->openError()));
+        m_form1->context()->logLine(DbMessages::openFailed() + QStringLiteral(": ") + m_form2->openError());
+        MessageBox::critical(m_form1.get(), LinkMessages::ravik(), DbMessages::openFailed());
+    }
+    m_form1->bind(*m_form2);
     m_form3 = std::make_unique<Form3>();
     m_form4 = std::make_unique<Form4>();
     m_form5 = std::make_unique<Form5>();

@@ -31,9 +31,6 @@ public:
     Form2* dataForm() const { return m_form2.get(); }
 
 private:
-    // The data form feeds the window: link settings of the active register, the code lists, the dictionary.
-    void connectDataForm();
-
     Options m_options;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<Form2> m_form2;

@@ -4,18 +4,16 @@
 #include "ArticleTableModel.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
-#include "articles/ArticleCsv.h"
-#include "common/Formats.h"
+#include "articles/ArticleFileNames.h"
+#include "articles/ArticleWorkbook.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 const QString ArticleFileCommands::kFilterText = QStringLiteral("*.xlsx||*.xls||*.csv||*.txt");
+const QString ArticleFileCommands::kXlsxFilter = QStringLiteral("*.xlsx");
 const QString ArticleFileCommands::kCsvFilter = QStringLiteral("*.csv");
 
 namespace {
-const QString kNoTitleFolder = QStringLiteral("PPO PLU");
-
 // The file message, with the reason below it when there is one.
 void showFailure(QWidget* parent, const QString& message, const ArticleCsv::Result& result) {
     MessageBox::critical(parent, QStringLiteral("Ошибка"),
@@ -27,45 +25,28 @@ ArticleFileCommands::ArticleFileCommands(ArticleTab* tab, TextSource registerTit
     : QObject(parent), m_tab(tab), m_registerTitle(std::move(registerTitle)), m_parent(parent) {}
 
 QString ArticleFileCommands::documentsFolder() const {
-    if (!m_documents.isEmpty()) {
-        return m_documents;
-    }
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return docs.isEmpty() ? QDir::homePath() : docs;
+    return m_documents.isEmpty() ? ArticleFileNames::documentsFolder() : m_documents;
 }
 
-QString ArticleFileCommands::safeName(const QString& title) {
-    QString name;
-    name.reserve(title.size());
-    for (QChar c : title) {
-        const bool special = c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c);
-        name += special ? u'_' : c;
-    }
-    name = name.trimmed();
-    // Windows drops trailing dots and spaces from names; "." and ".." would name another folder.
-    while (name.endsWith(u'.') || name.endsWith(u' ')) {
-        name.chop(1);
-    }
-    return name;
+QString ArticleFileCommands::caption() const {
+    return m_registerTitle ? m_registerTitle() : QString();
 }
 
 QString ArticleFileCommands::registerFileFolder() const {
-    const QString title = safeName(m_registerTitle ? m_registerTitle() : QString());
-    return documentsFolder() + u'/' + (title.isEmpty() ? kNoTitleFolder : title);
+    return ArticleFileNames::registerFileFolder(documentsFolder(), caption());
 }
 
-QString ArticleFileCommands::defaultSaveName(const QDate& date) const {
-    const QString caption = safeName(m_registerTitle ? m_registerTitle() : QString());
-    return registerFileFolder() + u'/' + caption + u'_' + Formats::dateText(date);
+QString ArticleFileCommands::defaultSaveName(const QDate& date, const QString& extension) const {
+    return registerFileFolder() + u'/' + ArticleFileNames::defaultSaveName(caption(), date, extension);
 }
 
-void ArticleFileCommands::C1Click() {
+void ArticleFileCommands::openFile(const QString& pattern, const QString& filter, const Loader& load) {
     FileDialog::Request request;
     const QString folder = registerFileFolder();
     request.folder = QDir(folder).exists() ? folder : documentsFolder();
-    request.fileName = QStringLiteral("*.csv");
+    request.fileName = pattern;
     request.filters = FileDialog::filtersFromText(kFilterText);
-    request.selectedFilter = kCsvFilter;
+    request.selectedFilter = filter;
     const QString chosen = FileDialog::getOpenFileName(m_parent, request);
     if (chosen.isEmpty()) {
         return;
@@ -73,7 +54,7 @@ void ArticleFileCommands::C1Click() {
     emit traceLine(QStringLiteral("чтение файла"));
     // Read into a copy: a file that cannot be read leaves the grid as it was.
     ArticleSheet sheet = m_tab->model()->sheet();
-    const ArticleCsv::Result result = ArticleCsv::loadGridCsv(sheet, chosen);
+    const Result result = load(sheet, chosen);
     if (!result.ok) {
         showFailure(m_parent, QStringLiteral("Ошибка чтения файла"), result);
         return;
@@ -82,7 +63,7 @@ void ArticleFileCommands::C1Click() {
     MessageBox::information(m_parent, QStringLiteral("Ravik"), QStringLiteral("Данные считаны"));
 }
 
-void ArticleFileCommands::C2Click() {
+void ArticleFileCommands::saveFile(const QString& extension, const QString& filter, const Saver& save) {
     const QDate today = QDate::currentDate();
     const QString folder = registerFileFolder();
     emit traceLine(folder);
@@ -90,18 +71,36 @@ void ArticleFileCommands::C2Click() {
 
     FileDialog::Request request;
     request.folder = folder;
-    request.fileName = defaultSaveName(today);
+    request.fileName = defaultSaveName(today, extension);
     request.filters = FileDialog::filtersFromText(kFilterText);
-    request.selectedFilter = kCsvFilter;
+    request.selectedFilter = filter;
     const QString chosen = FileDialog::getSaveFileName(m_parent, request);
     if (chosen.isEmpty()) {
         return;
     }
     emit traceLine(QStringLiteral("запись файла"));
-    const ArticleCsv::Result result = ArticleCsv::saveGridCsv(m_tab->model()->sheet(), chosen);
+    const Result result = save(m_tab->model()->sheet(), chosen);
     if (!result.ok) {
         showFailure(m_parent, QStringLiteral("Ошибка записи файла"), result);
         return;
     }
     MessageBox::information(m_parent, QStringLiteral("Ravik"), QStringLiteral("Данные записаны"));
+}
+
+void ArticleFileCommands::C1Click() {
+    openFile(QStringLiteral("*.csv"), kCsvFilter, &ArticleCsv::loadGridCsv);
+}
+
+void ArticleFileCommands::C2Click() {
+    saveFile(QString(), kCsvFilter, &ArticleCsv::saveGridCsv);
+}
+
+void ArticleFileCommands::X2Click() {
+    openFile(QStringLiteral("*.xls*"), kXlsxFilter, &ArticleWorkbook::openArticleWorkbook);
+}
+
+void ArticleFileCommands::X3Click() {
+    saveFile(QStringLiteral(".xlsx"), kXlsxFilter, [this](const ArticleSheet& sheet, const QString& chosen) {
+        return ArticleWorkbook::SaveGridXls(sheet, caption(), ArticleFileNames::xlsxFileName(chosen));
+    });
 }

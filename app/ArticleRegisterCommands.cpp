@@ -66,16 +66,7 @@ ArticleRegisterCommands::ArticleRegisterCommands(ArticleTab* tab, WindowContext*
     connect(tab->writeButton(), &QPushButton::clicked, this, [this] { ЗаписатьClick(); });
     connect(tab->deleteButton(), &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(tab->stopButton(), &QPushButton::clicked, runner, &OperationRunner::requestStop);
-    connect(runner, &OperationRunner::busyChanged, this, [this](bool busy) { setBusy(busy); });
     connect(context, &WindowContext::counterTextChanged, tab->counterLabel(), &QLabel::setText);
-    setBusy(runner->isBusy());
-}
-
-void ArticleRegisterCommands::setBusy(bool busy) {
-    m_tab->readButton()->setEnabled(!busy);
-    m_tab->writeButton()->setEnabled(!busy);
-    m_tab->deleteButton()->setEnabled(!busy);
-    m_tab->stopButton()->setEnabled(busy);
 }
 
 void ArticleRegisterCommands::считатьClick() {

@@ -8,8 +8,8 @@ class WindowContext;
 
 // The register buttons of the tab "Кодировка РРО": "Считать Коды" (считатьClick), "Записать Коды"
 // (ЗаписатьClick), "Стоп" and "Удалить все Коды" (Button3Click). Each click starts its operation on the
-// runner's worker thread; the grid follows through queued calls, so the window stays responsive.
-// The register buttons are disabled while any operation runs; "Стоп" is enabled only then.
+// runner's worker thread; the grid follows through queued calls, so the window stays responsive. Which buttons
+// are enabled is the window's to decide (from the runner's state).
 class ArticleRegisterCommands : public QObject {
 public:
     ArticleRegisterCommands(ArticleTab* tab, WindowContext* context, OperationRunner* runner);
@@ -19,8 +19,6 @@ public:
     void Button3Click();
 
 private:
-    void setBusy(bool busy);
-
     ArticleTab* m_tab;
     WindowContext* m_context;
     OperationRunner* m_runner;

@@ -165,6 +165,13 @@ void ArticleTab::setCodeChoices(const QStringList& codes) {
     m_picker->setCurrentIndex(-1);
 }
 
+void ArticleTab::setRegisterCommandsEnabled(bool read, bool write, bool remove, bool stop) {
+    m_readButton->setEnabled(read);
+    m_writeButton->setEnabled(write);
+    m_deleteButton->setEnabled(remove);
+    m_stopButton->setEnabled(stop);
+}
+
 void ArticleTab::setEditingMode(bool on) {
     m_grid->setEditingMode(on);
 }

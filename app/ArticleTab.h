@@ -51,6 +51,9 @@ public:
     // Where "УКЗ ВЭД" takes the abbreviation dictionary from (the data form's dictionary query).
     void setDictionaryProvider(DictionaryProvider provider) { m_dictionary = std::move(provider); }
 
+    // The window decides these from the operation runner's state (one place for every command).
+    void setRegisterCommandsEnabled(bool read, bool write, bool remove, bool stop);
+
     void setEditingMode(bool on);
     bool editingMode() const;
 

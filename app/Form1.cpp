@@ -3,18 +3,29 @@
 #include "ArticleFileCommands.h"
 #include "ArticleRegisterCommands.h"
 #include "ArticleTab.h"
+#include "CommandStates.h"
+#include "DictionaryLists.h"
 #include "DictionaryTab.h"
+#include "Form2.h"
 #include "FullScreenScaling.h"
+#include "IdentityCommands.h"
+#include "JournalCascade.h"
 #include "JournalTab.h"
 #include "MainMenu.h"
 #include "MessageBox.h"
 #include "OperationRunner.h"
+#include "RegisterList.h"
 #include "RegisterTab.h"
+#include "SalesRows.h"
 #include "SalesTab.h"
 #include "Settings.h"
 #include "StyleManager.h"
 #include "WindowContext.h"
 #include "WindowScaler.h"
+
+#include "db/DbMessages.h"
+#include "link/LinkMessages.h"
+#include "link/PortList.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -33,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -56,7 +68,9 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     setAutoFillBackground(true);
 
     m_menu = new MainMenu(this);
-    m_context = new WindowContext(*this);
+    // The link settings come from the data form's active register once the window is bound to it.
+    m_context = new WindowContext(
+        this, [this] { return m_data ? m_data->registers()->linkSettings() : LinkSettings{}; }, this);
     m_runner = new OperationRunner(*m_context, this);
 
     auto* central = new QWidget(this);
@@ -122,19 +136,114 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
         m_articleTab, [this] { return m_label3->text(); }, this);
     m_menu->openCsv->setEnabled(true);
     m_menu->saveCsv->setEnabled(true);
+    m_menu->openXls->setEnabled(true);
+    m_menu->saveXls->setEnabled(true);
     connect(m_menu->openCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C1Click);
     connect(m_menu->saveCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C2Click);
-    connect(m_articleFiles, &ArticleFileCommands::traceLine, m_context, &WindowContext::traceLine);
-    connect(m_articleTab, &ArticleTab::traceLine, m_context, &WindowContext::traceLine);
+    connect(m_menu->openXls, &QAction::triggered, m_articleFiles, &ArticleFileCommands::X2Click);
+    connect(m_menu->saveXls, &QAction::triggered, m_articleFiles, &ArticleFileCommands::X3Click);
+    connect(m_articleFiles, &ArticleFileCommands::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
     new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
+
+    // What the register operations report reaches the widgets here, queued and in order.
+    connect(m_context, &WindowContext::exchangeLogLine, m_memo1, &QPlainTextEdit::appendPlainText);
+    connect(m_context, &WindowContext::traceLogLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_context, &WindowContext::journalLogLineAdded, m_memo2, &QPlainTextEdit::appendPlainText);
+    connect(m_context, &WindowContext::connectionChanged, this, &Form1::showConnection);
+    connect(m_runner, &OperationRunner::stateChanged, this, &Form1::applyCommandStates);
+    applyCommandStates();
 }
 
 Form1::~Form1() {
-    // The runner's worker uses the context and the link state: it ends before either goes.
-    m_context->shutDown();
-    delete m_runner;
-    m_runner = nullptr;
+    shutDownOperations();
+}
+
+void Form1::shutDownOperations() {
+    m_runner->shutDown();
+}
+
+void Form1::bind(Form2& data) {
+    m_data = &data;
+    RegisterList* registers = data.registers();
+
+    // Step 1 of the window's creation: the free serial ports and "LAN" for the register grid.
+    m_registerTab->setConnectionTypes(
+        PortList::available([this](const QString& line) { m_memo2->appendPlainText(line); }));
+    m_registerTab->bind(registers);
+    m_journalTab->bind(data.journal());
+    bindRegisterChoice();
+
+    m_identity = new IdentityCommands(*m_runner, *m_context, *registers, data.database(), this);
+    connect(m_checkButton, &QPushButton::clicked, m_identity, &IdentityCommands::checkRegister);
+    connect(m_registerTab->readHeaderButton(), &QPushButton::clicked, m_identity, &IdentityCommands::readHeader);
+    connect(m_identity, &IdentityCommands::headerForActive, m_registerTab, &RegisterTab::setPendingHeader);
+    connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
+    connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
+    connect(data.sales(), &SalesRows::failed, this,
+            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
+    connect(data.journal(), &JournalCascade::failed, this,
+            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
+
+    DictionaryLists* dictionary = data.dictionary();
+    m_articleTab->setCodeChoices(dictionary->kfCodes());
+    connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
+    m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
+    applyCommandStates();
+}
+
+void Form1::bindRegisterChoice() {
+    RegisterList* registers = m_data->registers();
+    connect(m_registerSelector, &QComboBox::activated, this, [this, registers](int index) {
+        emit registerChosen();
+        registers->selectRegister(m_registerSelector->itemText(index));
+    });
+    auto fill = [this, registers] {
+        const QSignalBlocker block(m_registerSelector);
+        const QStringList items = registers->factoryNumbers();
+        QStringList current;
+        for (int i = 0; i < m_registerSelector->count(); ++i) {
+            current << m_registerSelector->itemText(i);
+        }
+        if (current != items) {
+            m_registerSelector->clear();
+            m_registerSelector->addItems(items);
+        }
+        m_registerSelector->setCurrentIndex(registers->activeRow());
+    };
+    connect(registers, &RegisterList::registersChanged, this, fill);
+    connect(registers, &RegisterList::activeRegisterChanged, this, &Form1::showActiveRegister);
+    fill();
+    showActiveRegister(registers->activeRegister());
+}
+
+void Form1::showActiveRegister(const RegisterRow& active) {
+    m_dbEdit1->setText(active.pass);
+    m_dbEdit2->setText(active.ip);
+    applyCommandStates();
+}
+
+void Form1::showConnection(ConnectionState state, const QString& title) {
+    m_brandColor = BrandLabel::color(state, m_brandColor);
+    m_label3->setText(connectionCaption(state, title));
+    m_label3->setStyleSheet(BrandLabel::styleSheet(m_brandColor));
+}
+
+void Form1::applyCommandStates() {
+    const CommandStates s = commandStates(m_runner->state(), m_data && m_data->registers()->hasActive());
+    m_checkButton->setEnabled(s.checkRegister);
+    m_registerSelector->setEnabled(s.registerChoice);
+    m_registerTab->readHeaderButton()->setEnabled(s.readHeader);
+    m_registerTab->setRegisterChoiceLocked(!s.registerChoice);
+    m_articleTab->setRegisterCommandsEnabled(s.readArticles, s.writeArticles, s.deleteArticles, s.stop);
+}
+
+void Form1::showDatabaseFailure(const QString& message) {
+    MessageBox::warning(this, LinkMessages::ravik(), message);
 }
 
 void Form1::buildTopPanel(QWidget* top) {
@@ -150,14 +259,14 @@ void Form1::buildTopPanel(QWidget* top) {
     };
 
     grid->addWidget(caption(QStringLiteral("Марка")), 0, 0);
-    m_label3 = new QLabel(QStringLiteral("Korvalt"), top);
+    m_label3 = new QLabel(LinkMessages::korvalt(), top);
     m_label3->setObjectName(QStringLiteral("Label3"));
     // The brand label keeps its own colour under every style: the colour carries the connection state.
     QFont brandFont = m_label3->font();
     brandFont.setBold(true);
     brandFont.setPointSize(15);
     m_label3->setFont(brandFont);
-    m_label3->setStyleSheet(WindowContext::brandStyleSheet(BrandColor::Initial));
+    m_label3->setStyleSheet(BrandLabel::styleSheet(BrandColor::Initial));
     m_label3->setMinimumWidth(220);
     grid->addWidget(m_label3, 1, 0);
 
@@ -198,7 +307,7 @@ void Form1::applySettings() {
     m_menu->showRegisters->setChecked(v.regRro);
     m_menu->showDictionary->setChecked(v.tablYkt);
     if (!StyleManager::apply(v.setStyle)) {
-        MessageBox::warning(this, QStringLiteral("Ravik"),
+        MessageBox::warning(this, LinkMessages::ravik(),
                             QStringLiteral("Стиль \"%1\" не найден; оставлен текущий стиль.").arg(v.setStyle));
     }
     buildStyleMenu();

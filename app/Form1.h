@@ -2,10 +2,15 @@
 
 #include <QMainWindow>
 
-#include "link/LinkState.h"
+#include "BrandLabel.h"
+
+#include "db/Records.h"
+#include "link/ConnectionState.h"
 
 class ArticleFileCommands;
 class ArticleTab;
+class Form2;
+class IdentityCommands;
 class DictionaryTab;
 class JournalTab;
 class MainMenu;
@@ -21,8 +26,9 @@ class QTextEdit;
 class RegisterTab;
 class SalesTab;
 
-// The main window: top panel with the brand label and the active register, the five tabs,
-// the hidden link logs and the main menu.
+// The main window: top panel with the brand label and the active register, the five tabs, the hidden link logs
+// and the main menu. It binds its widgets to the data form's models and to the register operations' context;
+// no other class reaches into its widgets.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -33,35 +39,17 @@ public:
     ~Form1() override;
 
     const QString& workingFolder() const { return m_workingFolder; }
-    LinkState& linkState() { return m_linkState; }
 
     // Applies the settings file: tab visibility and style (start-up steps 11 to 15).
     void applySettings();
-
-    // Top panel
-    QLabel* brandLabel() const { return m_label3; }   // Label3
-    QLineEdit* passEdit() const { return m_dbEdit1; } // DBEdit1 (pass)
-    QLineEdit* ipEdit() const { return m_dbEdit2; }   // DBEdit2 (ip)
-    QPushButton* checkButton() const { return m_checkButton; }
-    QComboBox* registerSelector() const { return m_registerSelector; }
-
-    QTabWidget* pages() const { return m_pages; }
-    ArticleTab* articleTab() const { return m_articleTab; }
-    ArticleFileCommands* articleFiles() const { return m_articleFiles; } // C1Click, C2Click
-    JournalTab* journalTab() const { return m_journalTab; }
-    SalesTab* salesTab() const { return m_salesTab; }
-    RegisterTab* registerTab() const { return m_registerTab; }
-    DictionaryTab* dictionaryTab() const { return m_dictionaryTab; }
-    MainMenu* mainMenu() const { return m_menu; }
-
-    // Hidden logs
-    QPlainTextEdit* memo1() const { return m_memo1; }    // exchange log
-    QTextEdit* richEdit1() const { return m_richEdit1; } // link trace
-    QPlainTextEdit* memo2() const { return m_memo2; }    // journal trace
+    // Binds the window to the data form: the register selector and top panel, the tabs, the register commands.
+    void bind(Form2& data);
 
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }
     OperationRunner* runner() const { return m_runner; }
+    // Ends a running register operation and the worker thread; before the data form and its database go.
+    void shutDownOperations();
 
     // The style command of the "Стиль" submenu: the caption without "&" is stored and applied.
     void chooseStyle(const QString& caption);
@@ -72,6 +60,8 @@ public:
 signals:
     // A click on the window background or the article tab's panel ends cell editing in the article grid.
     void backgroundClicked();
+    // The user chose a register in "номер активного РРО" (the journal tab sets "С отчёта №" back to "1").
+    void registerChosen();
 
 protected:
     void mousePressEvent(class QMouseEvent* event) override;
@@ -83,13 +73,20 @@ private:
     void saveSettings();
     void setFullScreen(bool on);
     void restart();
+    void bindRegisterChoice();
+    void showActiveRegister(const RegisterRow& active);
+    void showConnection(ConnectionState state, const QString& title);
+    void applyCommandStates();
+    void showDatabaseFailure(const QString& message);
 
     QString m_workingFolder;
-    LinkState m_linkState;
+    Form2* m_data = nullptr;
     MainMenu* m_menu = nullptr;
     WindowContext* m_context = nullptr;
     OperationRunner* m_runner = nullptr;
+    IdentityCommands* m_identity = nullptr;
     QLabel* m_label3 = nullptr;
+    BrandColor m_brandColor = BrandColor::Initial;
     QLineEdit* m_dbEdit1 = nullptr;
     QLineEdit* m_dbEdit2 = nullptr;
     QPushButton* m_checkButton = nullptr;

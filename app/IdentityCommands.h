@@ -2,29 +2,38 @@
 
 #include <QObject>
 
-class Form1;
-class Form2;
+class Database;
+class OperationRunner;
+class RegisterList;
+class WindowContext;
 
 namespace ReadHeader {
 struct Result;
 }
 
-// "проверить РРО" on the top panel and "Считать Шапку Чека" on the register tab. Both run on the window's
-// operation runner. While any register operation runs, these buttons, the register selector and the register
-// grid are disabled: the operation reads the active register's link settings at every step.
+// "проверить РРО" on the top panel and "Считать Шапку Чека" on the register tab, run on the operation runner.
+// Knows no widget: the window connects its buttons to the two commands and shows what they report.
 class IdentityCommands : public QObject {
     Q_OBJECT
 public:
-    IdentityCommands(Form1& window, Form2& data, QObject* parent = nullptr);
+    IdentityCommands(OperationRunner& runner, WindowContext& context, RegisterList& registers, Database* db,
+                     QObject* parent = nullptr);
 
-    // The click handlers; false when another operation is still running.
+    // The click handlers; false when nothing was started (another operation runs, or no active register).
     bool checkRegister();
     bool readHeader();
 
+signals:
+    // The header read for the register that is still active: the window puts it into the header box, unsaved.
+    void headerForActive(const QString& inf);
+    // A database statement failed; the text is for the user.
+    void failed(const QString& message);
+
 private:
-    void updateEnabled();
     void applyHeader(qint64 registerId, const ReadHeader::Result& result);
 
-    Form1& m_window;
-    Form2& m_data;
+    OperationRunner& m_runner;
+    WindowContext& m_context;
+    RegisterList& m_registers;
+    Database* m_db;
 };

@@ -1,7 +1,7 @@
 #include "JournalTab.h"
 
-#include "Form2.h"
 #include "GridColumns.h"
+#include "JournalCascade.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,39 +51,39 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     layout->addWidget(vertical, 1);
 }
 
-void JournalTab::bind(Form2* form2) {
-    m_form2 = form2;
-    m_zGrid->setModel(form2->zReportModel());
-    m_chGrid->setModel(form2->receiptModel());
-    m_prGrid->setModel(form2->lineModel());
-    connect(form2->zReportModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyZColumns);
-    connect(form2->receiptModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyReceiptColumns);
-    connect(form2->lineModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyLineColumns);
+void JournalTab::bind(JournalCascade* journal) {
+    m_journal = journal;
+    m_zGrid->setModel(journal->zReportModel());
+    m_chGrid->setModel(journal->receiptModel());
+    m_prGrid->setModel(journal->lineModel());
+    connect(journal->zReportModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyZColumns);
+    connect(journal->receiptModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyReceiptColumns);
+    connect(journal->lineModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyLineColumns);
     applyZColumns();
     applyReceiptColumns();
     applyLineColumns();
 
     connect(m_zGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!m_syncing && i.isValid()) {
-            m_form2->setCurrentZRow(i.row());
+            m_journal->setCurrentZRow(i.row());
         }
     });
     connect(m_chGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!m_syncing && i.isValid()) {
-            m_form2->setCurrentReceiptRow(i.row());
+            m_journal->setCurrentReceiptRow(i.row());
         }
     });
-    connect(form2, &Form2::zReportRowChanged, this, [this](int row) {
+    connect(journal, &JournalCascade::zReportRowChanged, this, [this](int row) {
         const QScopedValueRollback<bool> guard(m_syncing, true);
         selectRow(m_zGrid, row);
     });
-    connect(form2, &Form2::receiptRowChanged, this, [this](int row) {
+    connect(journal, &JournalCascade::receiptRowChanged, this, [this](int row) {
         const QScopedValueRollback<bool> guard(m_syncing, true);
         selectRow(m_chGrid, row);
     });
     const QScopedValueRollback<bool> guard(m_syncing, true);
-    selectRow(m_zGrid, form2->currentZRow());
-    selectRow(m_chGrid, form2->currentReceiptRow());
+    selectRow(m_zGrid, journal->currentZRow());
+    selectRow(m_chGrid, journal->currentReceiptRow());
 }
 
 void JournalTab::selectRow(QTableView* view, int row) {

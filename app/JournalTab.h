@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class Form2;
+class JournalCascade;
 class QHBoxLayout;
 class QTableView;
 
@@ -13,7 +13,7 @@ class JournalTab : public QWidget {
 public:
     explicit JournalTab(QWidget* parent = nullptr);
 
-    void bind(Form2* form2);
+    void bind(JournalCascade* journal);
 
     // The strip above the grids where the journal commands live ("Обновить", "С отчёта №", "Стоп").
     QWidget* controlsPanel() const { return m_controls; }
@@ -29,7 +29,7 @@ private:
     void applyLineColumns();
     static void selectRow(QTableView* view, int row);
 
-    Form2* m_form2 = nullptr;
+    JournalCascade* m_journal = nullptr;
     QWidget* m_controls = nullptr;
     QHBoxLayout* m_controlsLayout = nullptr;
     QTableView* m_zGrid = nullptr;

@@ -1,35 +1,61 @@
 #include "OperationRunner.h"
 
-#include "link/OperationContext.h"
+#include "WindowContext.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
-OperationRunner::OperationRunner(OperationContext& context, QObject* parent) : QObject(parent), m_context(context) {
+OperationRunner::OperationRunner(WindowContext& context, QObject* parent) : QObject(parent), m_context(context) {
+    qRegisterMetaType<RunState>();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("RegisterOperations"));
     m_worker = new QObject;
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(&m_context, &WindowContext::phaseChanged, this, [this](OperationPhase phase) {
+        if (m_state == RunState::Idle) {
+            return; // a late report of an operation that has ended
+        }
+        switch (phase) {
+        case OperationPhase::Connecting:
+            setState(RunState::Connecting);
+            break;
+        case OperationPhase::Reading:
+            setState(RunState::Reading);
+            break;
+        case OperationPhase::Writing:
+            setState(RunState::Writing);
+            break;
+        case OperationPhase::Closing:
+            setState(RunState::Closing);
+            break;
+        }
+    });
     m_thread->start();
 }
 
 OperationRunner::~OperationRunner() {
-    requestStop();
-    m_thread->quit();
-    // A running operation may be waiting for the window (a message box); let those calls through meanwhile.
-    while (!m_thread->wait(20)) {
-        QCoreApplication::processEvents();
+    shutDown();
+}
+
+void OperationRunner::shutDown() {
+    if (m_shutDown) {
+        return;
     }
+    m_shutDown = true;
+    m_context.cancel();
+    m_thread->quit();
+    // The operation ends at its next wait or exchange; nothing it asks of the window blocks once cancelled.
+    m_thread->wait();
 }
 
 bool OperationRunner::start(const QString& name, Operation operation) {
-    if (m_busy) {
+    if (isBusy() || m_shutDown) {
         return false;
     }
-    m_busy = true;
-    emit busyChanged(true);
+    m_name = name;
+    m_context.linkState().allowRun();
+    setState(RunState::Connecting);
     QMetaObject::invokeMethod(
         m_worker,
         [this, name, op = std::move(operation)] {
@@ -45,15 +71,25 @@ void OperationRunner::requestStop() {
     m_context.linkState().requestStop();
 }
 
+void OperationRunner::setState(RunState state) {
+    if (state == m_state) {
+        return;
+    }
+    m_state = state;
+    emit stateChanged(state);
+}
+
 void OperationRunner::onFinished(const QString& name) {
-    m_busy = false;
-    emit busyChanged(false);
+    setState(RunState::Idle);
+    m_name.clear();
     emit finished(name);
 }
 
 void OperationRunner::waitIdle() {
-    while (m_busy) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
+    if (!isBusy()) {
+        return;
     }
+    QEventLoop loop;
+    connect(this, &OperationRunner::finished, &loop, &QEventLoop::quit);
+    loop.exec();
 }

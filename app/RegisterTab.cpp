@@ -1,10 +1,13 @@
 #include "RegisterTab.h"
 
 #include "DbNavigator.h"
-#include "Form2.h"
 #include "MessageBox.h"
 #include "PickListDelegate.h"
+#include "RegisterList.h"
 #include "RegisterModel.h"
+
+#include "link/LinkMessages.h"
+#include "link/ReadHeader.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,16 +18,6 @@
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-// The header is stored with CR LF line ends, as the register's header read writes it; the box gives LF.
-QString withCrLf(QString text) {
-    text.remove(QLatin1Char('\r'));
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-} // namespace
 
 RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RegisterTab"));
@@ -86,9 +79,9 @@ void RegisterTab::setConnectionTypes(const QStringList& types) {
     m_passPick->setItems(types);
 }
 
-void RegisterTab::bind(Form2* form2) {
-    m_form2 = form2;
-    RegisterModel* model = form2->registerModel();
+void RegisterTab::bind(RegisterList* registers) {
+    m_registers = registers;
+    RegisterModel* model = registers->model();
     if (!model) {
         return; // no database: the grid stays empty
     }
@@ -108,21 +101,21 @@ void RegisterTab::bind(Form2* form2) {
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (!m_syncing && current.isValid()) {
-                    m_form2->setActiveRow(current.row());
+                    m_registers->setActiveRow(current.row());
                 }
             });
-    connect(form2, &Form2::activeRegisterChanged, this, &RegisterTab::showActive);
-    connect(form2, &Form2::registerEditingChanged, m_navigator, &DbNavigator::setEditing);
+    connect(registers, &RegisterList::activeRegisterChanged, this, &RegisterTab::showActive);
+    connect(registers, &RegisterList::editingChanged, m_navigator, &DbNavigator::setEditing);
     connect(m_inf, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncing) {
-            m_form2->setPendingInf(withCrLf(m_inf->toPlainText()));
+            m_registers->setPendingInf(ReadHeader::withLineEnds(m_inf->toPlainText()));
         }
     });
     showActive();
 }
 
 void RegisterTab::applyColumns() {
-    auto* model = m_form2 ? m_form2->registerModel() : nullptr;
+    auto* model = m_registers ? m_registers->model() : nullptr;
     if (!model) {
         return;
     }
@@ -149,8 +142,8 @@ void RegisterTab::applyColumns() {
 
 void RegisterTab::showActive() {
     const QScopedValueRollback<bool> guard(m_syncing, true);
-    auto* model = m_form2->registerModel();
-    const int row = m_form2->activeRow();
+    auto* model = m_registers->model();
+    const int row = m_registers->activeRow();
     if (row >= 0) {
         const QModelIndex current = m_grid->currentIndex();
         const int column = current.isValid() && current.row() == row ? current.column() : model->znColumn();
@@ -158,28 +151,28 @@ void RegisterTab::showActive() {
     } else {
         m_grid->selectionModel()->clearSelection();
     }
-    m_inf->setPlainText(m_form2->activeRegister().inf);
+    m_inf->setPlainText(m_registers->activeRegister().inf);
 }
 
 void RegisterTab::navigate(int a) {
     using A = DbNavigator::Action;
-    auto* model = m_form2->registerModel();
-    const int row = m_form2->activeRow();
+    auto* model = m_registers->model();
+    const int row = m_registers->activeRow();
     switch (A(a)) {
     case A::First:
-        m_form2->setActiveRow(0);
+        m_registers->setActiveRow(0);
         break;
     case A::Prior:
-        m_form2->setActiveRow(std::max(0, row - 1));
+        m_registers->setActiveRow(std::max(0, row - 1));
         break;
     case A::Next:
-        m_form2->setActiveRow(std::min(model->rowCount() - 1, row + 1));
+        m_registers->setActiveRow(std::min(model->rowCount() - 1, row + 1));
         break;
     case A::Last:
-        m_form2->setActiveRow(model->rowCount() - 1);
+        m_registers->setActiveRow(model->rowCount() - 1);
         break;
     case A::Insert: {
-        const int r = m_form2->insertRegister();
+        const int r = m_registers->insert();
         if (r >= 0) {
             m_grid->setFocus();
             m_grid->edit(model->index(r, model->znColumn()));
@@ -187,8 +180,8 @@ void RegisterTab::navigate(int a) {
         break;
     }
     case A::Delete:
-        if (row >= 0 && MessageBox::question(this, QStringLiteral("Ravik"), QStringLiteral("Удалить запись?"))) {
-            m_form2->deleteActiveRegister();
+        if (row >= 0 && MessageBox::question(this, LinkMessages::ravik(), QStringLiteral("Удалить запись?"))) {
+            m_registers->deleteActive();
         }
         break;
     case A::Edit:
@@ -199,30 +192,30 @@ void RegisterTab::navigate(int a) {
         break;
     case A::Post:
         // A cell still being typed in counts as part of the post.
-        m_form2->postRegisters();
+        m_registers->post();
         break;
     case A::Cancel:
-        m_form2->cancelRegisters();
+        m_registers->cancel();
         break;
     case A::Refresh:
-        m_form2->refreshRegisters();
+        m_registers->refresh();
         break;
     }
 }
 
 void RegisterTab::setPendingHeader(const QString& inf) {
-    if (!m_form2) {
+    if (!m_registers) {
         return;
     }
     {
         const QScopedValueRollback<bool> guard(m_syncing, true);
         m_inf->setPlainText(inf);
     }
-    m_form2->setPendingInf(inf);
+    m_registers->setPendingInf(inf);
 }
 
 void RegisterTab::setRegisterChoiceLocked(bool locked) {
-    const bool bound = m_form2 && m_form2->registerModel();
+    const bool bound = m_registers && m_registers->model();
     m_grid->setEnabled(!locked);
     m_navigator->setEnabled(bound && !locked);
 }

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class DbNavigator;
-class Form2;
+class RegisterList;
 class PickListDelegate;
 class QLabel;
 class QPlainTextEdit;
@@ -17,8 +17,8 @@ class RegisterTab : public QWidget {
 public:
     explicit RegisterTab(QWidget* parent = nullptr);
 
-    // Binds the grid and the header box to the data form's register table.
-    void bind(Form2* form2);
+    // Binds the grid and the header box to the register table.
+    void bind(RegisterList* registers);
     // Choices of the "подключение" column: the free serial ports, then "LAN".
     void setConnectionTypes(const QStringList& types);
 
@@ -38,7 +38,7 @@ private:
     void showActive();
     void applyColumns();
 
-    Form2* m_form2 = nullptr;
+    RegisterList* m_registers = nullptr;
     QTableView* m_grid = nullptr;
     DbNavigator* m_navigator = nullptr;
     QPlainTextEdit* m_inf = nullptr;

@@ -1,34 +1,38 @@
 #include "WindowContext.h"
 
-#include "Form1.h"
 #include "MessageBox.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
+#include <QWidget>
 
-WindowContext::WindowContext(Form1& window) : QObject(&window), m_window(window) {}
+#include <memory>
 
-void WindowContext::setLinkSettings(const LinkSettings& settings) {
-    QMutexLocker lock(&m_mutex);
-    m_settings = settings;
+WindowContext::WindowContext(QWidget* dialogParent, SettingsSource settings, QObject* parent)
+    : QObject(parent), m_dialogParent(dialogParent), m_settings(std::move(settings)) {
+    qRegisterMetaType<ConnectionState>();
+    qRegisterMetaType<OperationPhase>();
 }
 
 LinkSettings WindowContext::linkSettings() {
-    QMutexLocker lock(&m_mutex);
-    return m_settings;
+    return m_settings ? m_settings() : LinkSettings{};
 }
 
-LinkState& WindowContext::linkState() {
-    return m_window.linkState();
+void WindowContext::cancel() {
+    m_cancelled.store(true);
+    QMutexLocker lock(&m_sleepMutex);
+    m_wake.wakeAll();
 }
 
 void WindowContext::postToWindow(std::function<void()> fn) {
+    if (cancelled()) {
+        return;
+    }
     QMetaObject::invokeMethod(
         this,
         [this, fn = std::move(fn)] {
-            if (!m_closing) {
+            if (!cancelled()) {
                 fn();
             }
         },
@@ -36,82 +40,84 @@ void WindowContext::postToWindow(std::function<void()> fn) {
 }
 
 void WindowContext::callOnWindow(const std::function<void()>& fn) {
-    if (m_closing) {
+    if (cancelled()) {
         return;
     }
     if (QThread::currentThread() == thread()) {
         fn();
         return;
     }
+    // Not a blocking queued call: the window thread may be waiting for this worker to end (closing), and a
+    // worker blocked on the window would never end. The worker polls the cancel flag while it waits instead.
+    struct Call {
+        QSemaphore done;
+        std::atomic<bool> abandoned{false};
+        std::function<void()> fn;
+    };
+    auto call = std::make_shared<Call>();
+    call->fn = fn;
     QMetaObject::invokeMethod(
         this,
-        [this, &fn] {
-            if (!m_closing) {
-                fn();
+        [this, call] {
+            if (!call->abandoned.load() && !cancelled()) {
+                call->fn();
             }
+            call->done.release();
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
+    while (!call->done.tryAcquire(1, 50)) {
+        if (cancelled()) {
+            call->abandoned.store(true);
+            return;
+        }
+    }
 }
 
 void WindowContext::logLine(const QString& text) {
-    postToWindow([this, text] { m_window.memo1()->appendPlainText(text); });
+    if (!cancelled()) {
+        emit exchangeLogLine(text);
+    }
 }
 
 void WindowContext::traceLine(const QString& text) {
-    postToWindow([this, text] { m_window.richEdit1()->append(text.toHtmlEscaped()); });
+    if (!cancelled()) {
+        emit traceLogLine(text);
+    }
 }
 
 void WindowContext::journalLogLine(const QString& text) {
-    postToWindow([this, text] { m_window.memo2()->appendPlainText(text); });
+    if (!cancelled()) {
+        emit journalLogLineAdded(text);
+    }
 }
 
 void WindowContext::setCounterText(const QString& text) {
-    postToWindow([this, text] { emit counterTextChanged(text); });
-}
-
-QString WindowContext::brandStyleSheet(BrandColor color) {
-    const char* rgb = "#008000";
-    switch (color) {
-    case BrandColor::Initial:
-    case BrandColor::Green:
-        rgb = "#008000";
-        break;
-    case BrandColor::Grey:
-        rgb = "#808080";
-        break;
-    case BrandColor::Red:
-        rgb = "#ff0000";
-        break;
+    if (!cancelled()) {
+        emit counterTextChanged(text);
     }
-    return QStringLiteral("QLabel#Label3 { color: %1; }").arg(QLatin1String(rgb));
 }
 
-void WindowContext::setBrand(const QString& caption, BrandColor color) {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_brand = caption;
-        m_brandColor = color;
+void WindowContext::reportConnection(ConnectionState state, const QString& title) {
+    if (!cancelled()) {
+        emit connectionChanged(state, title);
     }
-    postToWindow([this, caption, color] {
-        m_window.brandLabel()->setText(caption);
-        m_window.brandLabel()->setStyleSheet(brandStyleSheet(color));
-    });
 }
 
-BrandColor WindowContext::brandColor() {
-    QMutexLocker lock(&m_mutex);
-    return m_brandColor;
-}
-
-QString WindowContext::brandCaption() {
-    QMutexLocker lock(&m_mutex);
-    return m_brand;
+void WindowContext::setPhase(OperationPhase phase) {
+    if (!cancelled()) {
+        emit phaseChanged(phase);
+    }
 }
 
 void WindowContext::notify(const QString& caption, const QString& text) {
-    callOnWindow([this, caption, text] { MessageBox::information(&m_window, caption, text); });
+    callOnWindow([this, caption, text] { MessageBox::information(m_dialogParent, caption, text); });
 }
 
 void WindowContext::sleepMs(int ms) {
-    QThread::msleep(static_cast<unsigned long>(ms));
+    // A wait of the protocol, cut short when the program closes.
+    QDeadlineTimer deadline(ms);
+    QMutexLocker lock(&m_sleepMutex);
+    while (!cancelled() && !deadline.hasExpired()) {
+        m_wake.wait(&m_sleepMutex, deadline);
+    }
 }

@@ -2,8 +2,6 @@
 
 #include "ArticleGrid.h"
 
-#include "common/Formats.h"
-
 void SheetSink::clearArticleRows() {
     ArticleGrid::clearArticleGrid(m_sheet);
 }
@@ -22,22 +20,3 @@ void fillCellsOf(ArticleSheet& sheet, int row, const ArticleRow& filled) {
         }
     }
 }
-
-namespace ArticleOps {
-
-QString rangeProblem(const QString& from, const QString& to) {
-    QStringList lines;
-    if (!Formats::parseInteger(from)) {
-        lines << QStringLiteral("В поле «с» должно быть целое число, а не «%1».").arg(from);
-    }
-    if (!Formats::parseInteger(to)) {
-        lines << QStringLiteral("В поле «по» должно быть целое число, а не «%1».").arg(to);
-    }
-    if (lines.isEmpty()) {
-        return QString();
-    }
-    lines << QStringLiteral("Операция не выполнена.");
-    return lines.join(u'\n');
-}
-
-} // namespace ArticleOps

@@ -2,8 +2,6 @@
 
 #include "ArticleSheet.h"
 
-#include "link/LinkMessages.h"
-
 #include <QString>
 
 // Where the article operations put what they read or fill in: the window's grid (through queued calls) or a
@@ -47,28 +45,3 @@ private:
     ArticleSheet& m_sheet;
     bool m_ukzVisible = true;
 };
-
-// Texts, waits and small rules shared by the article operations.
-namespace ArticleOps {
-
-// Waits before the link of each operation is opened: the register needs them after the connect command.
-struct Waits {
-    int readBeforeOpenMs;
-    int writeAfterConnectMs;
-    int deleteAfterConnectMs;
-};
-inline constexpr Waits kWaits{200, 500, 200};
-
-// The operations' results use the link's shared texts ("ВЫПОЛНЕНО", "Ravik", "НЕТ Связи с РРО").
-inline const QString kDone = LinkMessages::done();
-inline const QString kCaption = LinkMessages::ravik();
-inline const QString kNoLink = LinkMessages::noLink();
-inline const QString kNoArticles = QStringLiteral("Артикулов нет");
-inline const QString kReading = QStringLiteral("Чтение");
-inline const QString kWriting = QStringLiteral("Запись");
-inline const QString kDeleting = QStringLiteral("Удаление ожидайте . . .");
-
-// The message when the field "с" or "по" does not hold a whole number; empty when both do.
-QString rangeProblem(const QString& from, const QString& to);
-
-} // namespace ArticleOps

@@ -2,7 +2,6 @@
 
 #include "ArticleSink.h"
 
-#include "link/CheckRegister.h"
 #include "link/OperationContext.h"
 #include "link/RegisterCommands.h"
 #include "link/RegisterLink.h"
@@ -10,28 +9,24 @@
 
 namespace DeleteArticles {
 
-Result run(OperationContext& ctx, ArticleSink& sink) {
+ArticleResult run(OperationContext& ctx, ArticleSink& sink) {
     using namespace ArticleOps;
-    Result result;
     LinkState& state = ctx.linkState();
-
-    CheckRegister::run(ctx);
-    state.resultMessage = kDone;
-    ctx.sleepMs(kWaits.deleteAfterConnectMs);
-    if (!CheckRegister::isConnectedCaption(ctx.brandCaption())) {
-        return result;
+    const Start start = begin(ctx, LinkOperation::DeleteArticles, std::nullopt, Gate::Connected);
+    if (!start.goOn()) {
+        return *start.ended;
     }
 
     ctx.setCounterText(kDeleting);
     sink.setUkzVisible(false);
 
     RegisterLink link(ctx, LinkOperation::DeleteArticles);
-    if (!link.OpenLink()) {
+    if (auto failed = openFailed(ctx, link.OpenLink())) {
         ctx.setCounterText(QStringLiteral("0")); // not left saying "wait"
         sink.setUkzVisible(true);
-        result.outcome = Outcome::LinkFailed;
-        return result;
+        return *failed;
     }
+    ctx.setPhase(OperationPhase::Writing);
 
     const QString answer = link.ExecuteCommand(RegisterCommands::deleteAllArticles());
     const bool lan = link.isLan();
@@ -46,7 +41,8 @@ Result run(OperationContext& ctx, ArticleSink& sink) {
     sink.setUkzVisible(true);
 
     const bool silent = answer == TextFunctions::NoAnswer();
-    result.outcome = silent ? Outcome::NoLink : Outcome::Done;
+    ArticleResult result;
+    result.outcome = silent ? ArticleOutcome::NoLink : ArticleOutcome::Done;
     result.message = silent ? kNoLink : state.resultMessage;
     ctx.notify(kCaption, result.message);
     return result;

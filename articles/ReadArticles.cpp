@@ -4,7 +4,6 @@
 #include "ArticleSink.h"
 
 #include "common/Formats.h"
-#include "link/CheckRegister.h"
 #include "link/OperationContext.h"
 #include "link/RegisterCommands.h"
 #include "link/RegisterLink.h"
@@ -72,7 +71,7 @@ WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const
             return WalkEnd::Bound;
         }
         // After "Стоп" one more article is read, then the walk ends.
-        if (state.stopped()) {
+        if (ctx.stopRequested()) {
             bound = 0;
         }
         answer = link.ExecuteCommand(RegisterCommands::nextArticle());
@@ -85,7 +84,7 @@ WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const
         ctx.setCounterText(counter);
         sink.setRow(r, ArticleRecord::rowFromAnswer(answer, state.protocolVariant));
         // Variant 0 registers also end right after the article in hand.
-        if (state.protocolVariant == 0 && state.stopped()) {
+        if (state.protocolVariant == 0 && ctx.stopRequested()) {
             bound = 0;
         }
     }
@@ -93,34 +92,23 @@ WalkEnd walk(OperationContext& ctx, RegisterLink& link, ArticleSink& sink, const
 
 } // namespace
 
-Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const QString& to) {
-    Result result;
+ArticleResult run(OperationContext& ctx, ArticleSink& sink, const QString& from, const QString& to) {
     LinkState& state = ctx.linkState();
-
-    const QString rangeError = rangeProblem(from, to);
-    if (!rangeError.isEmpty()) {
-        ctx.notify(kCaption, rangeError);
-        result.outcome = Outcome::BadRange;
-        return result;
+    Start start = begin(ctx, LinkOperation::ReadArticles, CodeRange{from, to}, Gate::Connected);
+    if (start.goOn() || start.ended->outcome != ArticleOutcome::BadRange) {
+        // Variant 0 registers keep no unit and weighed flag worth showing; their cells are still filled.
+        sink.setColumnCount(state.protocolVariant == 0 ? 13 : ArticleSheet::kArticleColumns);
     }
-
-    CheckRegister::run(ctx);
-    state.resultMessage = kDone;
-    // Variant 0 registers keep no unit and weighed flag worth showing; their cells are still filled.
-    sink.setColumnCount(state.protocolVariant == 0 ? 13 : ArticleSheet::kArticleColumns);
-    if (!CheckRegister::isConnectedCaption(ctx.brandCaption())) {
-        return result;
+    if (!start.goOn()) {
+        return *start.ended;
     }
-
-    state.allowRun();
     ctx.setCounterText(kReading);
-    ctx.sleepMs(kWaits.readBeforeOpenMs);
 
     RegisterLink link(ctx, LinkOperation::ReadArticles);
-    if (!link.OpenLink()) {
-        result.outcome = Outcome::LinkFailed;
-        return result;
+    if (auto failed = openFailed(ctx, link.OpenLink())) {
+        return *failed;
     }
+    ctx.setPhase(OperationPhase::Reading);
 
     sink.setEditingMode(false);
     sink.clearArticleRows();
@@ -131,35 +119,41 @@ Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const 
     state.registerTitle = QStringLiteral(" ");
     const QString identity = link.ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("IDnumber")));
     state.registerTitle = GetField(identity, 1);
-    ctx.setBrand(state.registerTitle, BrandColor::Green);
+    // No test of the first letter here: whatever the register calls itself is shown.
+    ctx.reportConnection(ConnectionState::Connected, state.registerTitle);
 
-    const WalkEnd end = walk(ctx, link, sink, from, *Formats::parseInteger(to), r, counter);
+    ArticleResult result;
+    const WalkEnd end = walk(ctx, link, sink, from, start.high, r, counter);
     result.rowsRead = r;
     switch (end) {
     case WalkEnd::SilentInWalk:
         // The rows read so far stay; the grid keeps its length.
         link.CloseLinkMethod();
         ctx.notify(kCaption, kNoLink);
-        result.outcome = Outcome::NoLink;
+        result.outcome = ArticleOutcome::NoLink;
+        result.message = kNoLink;
         return result;
     case WalkEnd::SilentAtStart:
         // The connect went through but the register stopped answering: that is no empty table.
         link.CloseLink();
         sink.setRowCount(r + 2);
         ctx.notify(kCaption, kNoLink);
-        result.outcome = Outcome::NoLink;
+        result.outcome = ArticleOutcome::NoLink;
+        result.message = kNoLink;
         return result;
     case WalkEnd::Bound:
-        ctx.notify(kCaption, state.resultMessage);
-        result.outcome = Outcome::Done;
+        result.message = state.resultMessage;
+        ctx.notify(kCaption, result.message);
+        result.outcome = ArticleOutcome::Done;
         break;
     case WalkEnd::Quiet:
-        result.outcome = Outcome::Quiet;
+        result.outcome = ArticleOutcome::Quiet;
         break;
     }
     if (counter == QLatin1String("0")) {
         ctx.notify(kCaption, kNoArticles);
-        result.outcome = Outcome::NoArticles;
+        result.outcome = ArticleOutcome::NoArticles;
+        result.message = kNoArticles;
     }
     sink.setRowCount(r + 2);
     link.CloseLink();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArticleOperation.h"
+
 #include <QString>
 
 class ArticleSink;
@@ -10,21 +12,6 @@ class OperationContext;
 // Rows reach the grid through the sink as they arrive.
 namespace ReadArticles {
 
-enum class Outcome {
-    NotConnected, // the connect step found no register; nothing was shown
-    BadRange,     // "с" or "по" is not a whole number; told, nothing was sent
-    LinkFailed,   // the link did not open (the open told the user)
-    Done,         // the walk reached its bound or was stopped; the summary was shown
-    Quiet,        // the walk ended at an answer without a number (no summary)
-    NoArticles,   // "Артикулов нет"
-    NoLink,       // the register fell silent: "НЕТ Связи с РРО"
-};
-
-struct Result {
-    Outcome outcome = Outcome::NotConnected;
-    int rowsRead = 0; // R: article rows written into the grid
-};
-
-Result run(OperationContext& ctx, ArticleSink& sink, const QString& from, const QString& to);
+ArticleResult run(OperationContext& ctx, ArticleSink& sink, const QString& from, const QString& to);
 
 } // namespace ReadArticles

@@ -4,7 +4,6 @@
 #include "ArticleSink.h"
 
 #include "common/Formats.h"
-#include "link/CheckRegister.h"
 #include "link/OperationContext.h"
 #include "link/RegisterCommands.h"
 #include "link/RegisterLink.h"
@@ -33,27 +32,18 @@ int lastFilledRow(const std::vector<ArticleRow>& rows) {
 
 } // namespace
 
-Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> rows, const QString& from,
-           const QString& to) {
+ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> rows, const QString& from,
+                  const QString& to) {
     using namespace ArticleOps;
-    Result result;
     LinkState& state = ctx.linkState();
-
-    const QString rangeError = rangeProblem(from, to);
-    if (!rangeError.isEmpty()) {
-        ctx.notify(kCaption, rangeError);
-        result.outcome = Outcome::BadRange;
-        result.message = rangeError;
-        return result;
+    // The writer makes no test of the connect's outcome: whatever it found, the link is tried.
+    const Start start = begin(ctx, LinkOperation::WriteArticles, CodeRange{from, to}, Gate::AnyRegister);
+    if (!start.goOn()) {
+        return *start.ended;
     }
-    const qint64 low = *Formats::parseInteger(from);
-    const qint64 high = *Formats::parseInteger(to);
-
-    // The writer makes no test of the brand label: whatever the connect found, the link is tried.
-    CheckRegister::run(ctx);
-    state.resultMessage = kDone;
-    ctx.sleepMs(kWaits.writeAfterConnectMs);
-    state.allowRun();
+    const qint64 low = start.low;
+    const qint64 high = start.high;
+    ArticleResult result;
 
     QString errorList; // WriteErrorList
     ctx.setCounterText(kWriting);
@@ -62,17 +52,17 @@ Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> row
     sink.setRowCount(int(rows.size()));
 
     RegisterLink link(ctx, LinkOperation::WriteArticles);
-    if (!link.OpenLink()) {
-        result.outcome = Outcome::LinkFailed;
-        return result;
+    if (auto failed = openFailed(ctx, link.OpenLink())) {
+        return *failed;
     }
+    ctx.setPhase(OperationPhase::Writing);
     ctx.setCounterText(QStringLiteral("0"));
 
     const ArticleRow empty;
     qint64 r = low;
     for (;;) {
         const ArticleRow& original = (r >= 0 && r < qint64(rows.size())) ? rows[size_t(r)] : empty;
-        if (original.text(Col::Code).isEmpty() || state.stopped() || r > high) {
+        if (original.text(Col::Code).isEmpty() || ctx.stopRequested() || r > high) {
             break;
         }
         const int row = int(r);
@@ -110,7 +100,7 @@ Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> row
             if (answer == NoAnswer()) {
                 link.CloseLinkMethod();
                 ctx.notify(kCaption, kNoLink);
-                result.outcome = Outcome::NoLink;
+                result.outcome = ArticleOutcome::NoLink;
                 result.message = kNoLink;
                 return result;
             }
@@ -128,7 +118,7 @@ Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> row
     const qint64 count = std::max<qint64>({r + 1, lastFilledRow(rows) + 1, 2});
     sink.setRowCount(int(std::min<qint64>(count, ArticleSheet::kMaxRows)));
     link.CloseLink();
-    result.outcome = Outcome::Done;
+    result.outcome = ArticleOutcome::Done;
     result.message = errorList.isEmpty() ? state.resultMessage : errorList;
     ctx.notify(kCaption, result.message);
     return result;

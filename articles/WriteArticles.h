@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArticleOperation.h"
 #include "ArticleSheet.h"
 
 #include <QString>
@@ -14,23 +15,8 @@ class OperationContext;
 // the walk goes on past them. Empty cells are filled with the register's defaults and sent back to the grid.
 namespace WriteArticles {
 
-enum class Outcome {
-    BadRange,   // "с" or "по" is not a whole number; told, nothing was sent
-    LinkFailed, // the link did not open (the open told the user)
-    Done,       // the walk ended (end of the rows, "по" or "Стоп"); the final message was shown
-    NoLink,     // the register fell silent: "НЕТ Связи с РРО"
-};
-
-struct Result {
-    Outcome outcome = Outcome::LinkFailed;
-    int sent = 0;       // "P" requests sent
-    int rejected = 0;   // answered with a register error
-    int notWritten = 0; // rows whose code is not a whole number (not sent)
-    QString message;    // the final message shown
-};
-
 // `rows` is a snapshot of the grid, row 0 (the titles) included.
-Result run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> rows, const QString& from,
-           const QString& to);
+ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleRow> rows, const QString& from,
+                  const QString& to);
 
 } // namespace WriteArticles

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "articles/ArticleSheet.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,17 @@ inline QStringList benchArticle(qint64 code, const QString& name, int row) {
                          QStringLiteral("%1.50").arg(row % 500)};
     cells << QStringList{"1", "1", "1", "0.000", "1", "4820000000000", "0", "0", "0", "0", "1"};
     return cells;
+}
+
+// Fills rows 1 … last of the sheet with typical articles; `codeOfRow` gives each row's code.
+template <class CodeOfRow>
+void fillBenchArticles(ArticleSheet& sheet, const QString& namePattern, CodeOfRow codeOfRow) {
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        const QStringList cells = benchArticle(codeOfRow(r), namePattern.arg(r), r);
+        for (int c = 0; c < cells.size(); ++c) {
+            sheet.setText(c, r, cells[c]);
+        }
+    }
 }
 
 // The shared printout: the figure against its target.

@@ -11,12 +11,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ArticleSheet sheet;
-    for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QStringList cells = benchArticle(r, QStringLiteral("Сок \"Сад\"; яблочный %1").arg(r), r);
-        for (int c = 0; c < cells.size(); ++c) {
-            sheet.setText(c, r, cells[c]);
-        }
-    }
+    fillBenchArticles(sheet, QStringLiteral("Сок \"Сад\"; яблочный %1"), [](int r) { return r; });
     QTemporaryDir dir;
     const QString name = dir.filePath("codes");
 

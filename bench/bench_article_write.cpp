@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     sim.terminate();
     sim.waitForFinished();
 
-    if (result.outcome != WriteArticles::Outcome::Done || result.sent != count || ctx.startNs < 0) {
+    if (result.outcome != ArticleOutcome::Done || result.sent != count || ctx.startNs < 0) {
         std::fprintf(stderr, "write failed: %s\n", qPrintable(result.message));
         return 1;
     }

@@ -1,6 +1,11 @@
 #include "ArticleCommandOptions.h"
 
-QString ArticleCommandOptions::parse(const QStringList& args, bool withRange, bool withCsv) {
+#include "articles/ArticleCsv.h"
+#include "articles/ArticleFileNames.h"
+
+#include <QFileInfo>
+
+QString ArticleCommandOptions::parse(const QStringList& args, bool withRange, bool withFile) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString* target = nullptr;
@@ -8,8 +13,10 @@ QString ArticleCommandOptions::parse(const QStringList& args, bool withRange, bo
             target = &from;
         } else if (withRange && a == QLatin1String("--to")) {
             target = &to;
-        } else if (withCsv && a == QLatin1String("--csv")) {
+        } else if (withFile && a == QLatin1String("--csv")) {
             target = &csv;
+        } else if (withFile && a == QLatin1String("--xlsx")) {
+            target = &xlsx;
         } else {
             return QStringLiteral("лишний аргумент: ") + a;
         }
@@ -18,8 +25,20 @@ QString ArticleCommandOptions::parse(const QStringList& args, bool withRange, bo
         }
         *target = args[++i];
     }
-    if (withCsv && csv.isEmpty()) {
-        return QStringLiteral("не указан файл --csv");
+    if (withFile && csv.isEmpty() && xlsx.isEmpty()) {
+        return QStringLiteral("не указан файл --csv или --xlsx");
+    }
+    if (withFile && !csv.isEmpty() && !xlsx.isEmpty()) {
+        return QStringLiteral("укажите один файл: --csv или --xlsx");
     }
     return QString();
+}
+
+QString ArticleCommandOptions::outputFile(const QString& registerTitle, const QDate& date) const {
+    const QString given = workbook() ? xlsx : csv;
+    if (QFileInfo(given).isDir()) {
+        const QString name = ArticleFileNames::defaultSaveName(registerTitle, date);
+        return given + u'/' + (workbook() ? ArticleFileNames::xlsxFileName(name) : ArticleCsv::csvFileName(name));
+    }
+    return workbook() ? ArticleFileNames::xlsxFileName(given) : given;
 }

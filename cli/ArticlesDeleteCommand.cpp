@@ -8,8 +8,10 @@ int ArticlesDeleteCommand::runOnRegister(const QStringList&, CommandContext& ctx
                                          BasicContext& op) {
     ArticleSheet sheet(2, ArticleSheet::kArticleColumns);
     SheetSink sink(sheet);
-    const DeleteArticles::Result result = DeleteArticles::run(op, sink);
-    if (result.outcome == DeleteArticles::Outcome::NotConnected) {
+    const ArticleResult result = DeleteArticles::run(op, sink);
+    if (result.linkError) {
+        printLinkError(ctx, reg, *result.linkError);
+    } else if (result.outcome == ArticleOutcome::NotConnected) {
         ctx.err << "РРО " << reg.zn << " не подключен\n";
     }
     return result.failed() ? ExitFailure : ExitDone;

@@ -4,6 +4,7 @@
 
 #include "articles/ArticleCsv.h"
 #include "articles/ArticleSink.h"
+#include "articles/ArticleWorkbook.h"
 #include "articles/ReadArticles.h"
 #include "link/BasicContext.h"
 
@@ -18,15 +19,21 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
 
     ArticleSheet sheet;
     SheetSink sink(sheet);
-    const ReadArticles::Result result = ReadArticles::run(op, sink, options.from, options.to);
-    using enum ReadArticles::Outcome;
+    const ArticleResult result = ReadArticles::run(op, sink, options.from, options.to);
+    using enum ArticleOutcome;
+    if (result.linkError) {
+        printLinkError(ctx, reg, *result.linkError);
+    }
     switch (result.outcome) {
     case NotConnected:
-        ctx.err << "РРО " << reg.zn << " не подключен\n";
+        if (!result.linkError) {
+            ctx.err << "РРО " << reg.zn << " не подключен\n";
+        }
         return ExitFailure;
     case BadRange:
         return ExitUsage;
     case LinkFailed:
+    case Stopped:
         return ExitFailure;
     case Done:
     case Quiet:
@@ -35,7 +42,10 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
         break;
     }
 
-    const ArticleCsv::Result saved = ArticleCsv::writeCsvFile(sheet, options.csv);
+    // The register's factory number stands for the brand label's caption, which names the sheet and the file.
+    const QString file = options.outputFile(reg.zn, QDate::currentDate());
+    const ArticleCsv::Result saved =
+        options.workbook() ? ArticleWorkbook::SaveGridXls(sheet, reg.zn, file) : ArticleCsv::writeCsvFile(sheet, file);
     if (!saved.ok) {
         ctx.err << "Ошибка записи файла " << saved.fileName << ": " << saved.error << "\n";
         return ExitFailure;

@@ -2,15 +2,21 @@
 
 #include "RegisterCommand.h"
 
-// `articles read ZN [--from A] [--to B] --csv FILE`: "Считать Коды" into a fresh grid of 10000 rows, written
-// to FILE (exactly that name) as an article CSV file. Exit 1 when no register answered or the read broke off.
+// `articles read ZN [--from A] [--to B] --csv FILE|--xlsx FILE`: "Считать Коды" into a fresh grid of 10000 rows,
+// written to FILE as an article CSV file (exactly that name) or workbook (".xlsx" added as the window adds it);
+// a folder gets the window's proposed name. Exit 1 when no register answered or the read broke off.
 class ArticlesReadCommand : public RegisterCommand {
 public:
     QString name() const override { return QStringLiteral("articles read"); }
-    QString description() const override { return QStringLiteral("считать артикулы РРО в файл CSV"); }
-    QString synopsis() const override { return registerSynopsis(QStringLiteral("[--from A] [--to B] --csv FILE")); }
+    QString description() const override { return QStringLiteral("считать артикулы РРО в файл CSV или книгу Excel"); }
+    QString synopsis() const override {
+        return registerSynopsis(QStringLiteral("[--from A] [--to B] --csv FILE|--xlsx FILE"));
+    }
     QString details() const override {
-        return QStringLiteral("--from, --to: поля «с» и «по» (по умолчанию 1 и 100000); FILE пишется под этим именем.\n"
+        return QStringLiteral("--from, --to: поля «с» и «по» (по умолчанию 1 и 100000).\n"
+                              "--csv FILE: файл CSV под этим именем; --xlsx FILE: книга Excel, к имени добавляется "
+                              ".xlsx (.xls заменяется на .xlsx). Если FILE — папка, файл в ней называется, как "
+                              "предлагает окно: номер РРО, «_» и дата.\n"
                               "Коды выхода: 0 считано (также «Артикулов нет»), 1 РРО не подключен, замолчал или "
                               "чтение прервано (считанное записано в FILE), 2 ошибка вызова.");
     }

@@ -4,6 +4,7 @@
 
 #include "articles/ArticleCsv.h"
 #include "articles/ArticleSink.h"
+#include "articles/ArticleWorkbook.h"
 #include "articles/WriteArticles.h"
 #include "link/BasicContext.h"
 
@@ -11,24 +12,28 @@ QString ArticlesWriteCommand::checkRegisterArguments(const QStringList& args) co
     return ArticleCommandOptions().parse(args, true, true);
 }
 
-int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database&, const RegisterRow&,
+int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database&, const RegisterRow& reg,
                                         BasicContext& op) {
     ArticleCommandOptions options;
     options.parse(args, true, true);
 
     ArticleSheet sheet;
-    const ArticleCsv::Result loaded = ArticleCsv::loadGridCsv(sheet, options.csv);
+    const ArticleCsv::Result loaded = options.workbook() ? ArticleWorkbook::openArticleWorkbook(sheet, options.xlsx)
+                                                         : ArticleCsv::loadGridCsv(sheet, options.csv);
     if (!loaded.ok) {
         ctx.err << "Ошибка чтения файла " << loaded.fileName << ": " << loaded.error << "\n";
         return ExitFailure;
     }
 
     SheetSink sink(sheet);
-    const WriteArticles::Result result =
+    const ArticleResult result =
         WriteArticles::run(op, sink, sheet.rows(0, sheet.rowCount() - 1), options.from, options.to);
-    using enum WriteArticles::Outcome;
+    using enum ArticleOutcome;
     if (result.outcome == BadRange) {
         return ExitUsage;
+    }
+    if (result.linkError) {
+        printLinkError(ctx, reg, *result.linkError);
     }
     if (result.outcome == Done) {
         ctx.out << "Отправлено артикулов: " << result.sent << ", отклонено: " << result.rejected << "\n";

@@ -2,15 +2,22 @@
 
 #include "RegisterCommand.h"
 
-// `articles write ZN --csv FILE [--from A] [--to B]`: loads FILE as "Открыть коды" / "CSV" does, then
-// "Записать Коды". Exit 1 when an article was rejected or not written, or the register fell silent.
+// `articles write ZN --csv FILE|--xlsx FILE [--from A] [--to B]`: loads FILE as "Открыть коды" / "CSV" or
+// "XLS" does (a workbook .xlsx or .xls, told apart by content, its articles sorted by code), then "Записать Коды". Exit
+// 1 when an article was rejected or not written, or the register fell silent.
 class ArticlesWriteCommand : public RegisterCommand {
 public:
     QString name() const override { return QStringLiteral("articles write"); }
-    QString description() const override { return QStringLiteral("записать артикулы из файла CSV в РРО"); }
-    QString synopsis() const override { return registerSynopsis(QStringLiteral("--csv FILE [--from A] [--to B]")); }
+    QString description() const override {
+        return QStringLiteral("записать артикулы из файла CSV или книги Excel в РРО");
+    }
+    QString synopsis() const override {
+        return registerSynopsis(QStringLiteral("--csv FILE|--xlsx FILE [--from A] [--to B]"));
+    }
     QString details() const override {
         return QStringLiteral("--from: первая строка файла (поле «с», по умолчанию 1), --to: поле «по» (100000).\n"
+                              "--xlsx FILE: книга Excel .xlsx или .xls (различаются по содержимому), артикулы "
+                              "сортируются по коду.\n"
                               "Коды выхода: 0 все артикулы записаны, 1 РРО отклонил артикул, код не число, РРО "
                               "замолчал или файл не читается, 2 ошибка вызова.");
     }

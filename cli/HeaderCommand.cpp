@@ -3,18 +3,21 @@
 #include "db/RegisterStore.h"
 #include "db/Schema.h"
 #include "link/BasicContext.h"
-#include "link/CheckRegister.h"
 #include "link/ReadHeader.h"
 
 int HeaderCommand::runOnRegister(const QStringList&, CommandContext& ctx, Database& db, const RegisterRow& reg,
                                  BasicContext& op) {
     // The header read probes nothing: it speaks the variant the last connect found, and in a fresh process
     // that is this connect.
-    if (!CheckRegister::run(op).linkOpened) {
-        ctx.err << "РРО " << reg.zn << ": нет подключения (" << reg.pass << " " << reg.ip << ")\n";
+    if (const CheckRegister::Result connect = CheckRegister::run(op); connect.linkError) {
+        printLinkError(ctx, reg, *connect.linkError);
         return ExitFailure;
     }
     const ReadHeader::Result r = ReadHeader::run(op);
+    if (r.linkError) {
+        printLinkError(ctx, reg, *r.linkError);
+        return ExitFailure;
+    }
     if (r.outcome != ReadHeader::Outcome::Read) {
         ctx.err << "РРО " << reg.zn << ": шапка чека не считана, сохранённая оставлена\n";
         return ExitFailure;

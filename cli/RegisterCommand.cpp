@@ -65,3 +65,20 @@ int RegisterCommand::run(const QStringList& args, CommandContext& ctx, Database&
     }
     return runOnRegister(s.rest, ctx, db, reg, op);
 }
+
+void RegisterCommand::printLinkError(CommandContext& ctx, const RegisterRow& reg, const LinkError& error) {
+    QString why = error.message.simplified();
+    ctx.err << "РРО " << reg.zn << ": связь не открыта (" << reg.pass << " " << reg.ip << "): " << why << "\n";
+}
+
+void RegisterCommand::printNotConnected(CommandContext& ctx, const RegisterRow& reg,
+                                        const CheckRegister::Result& connect) {
+    if (connect.linkError) {
+        printLinkError(ctx, reg, *connect.linkError);
+    } else if (!connect.answered) {
+        ctx.err << "РРО " << reg.zn << " не отвечает\n";
+    } else {
+        ctx.err << "РРО " << reg.zn << " ответил идентификатором \"" << connect.identity
+                << "\", который не начинается с кириллической \"К\"\n";
+    }
+}

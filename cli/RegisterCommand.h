@@ -3,6 +3,8 @@
 #include "DatabaseCommand.h"
 
 #include "db/Records.h"
+#include "link/CheckRegister.h"
+#include "link/LinkError.h"
 
 class BasicContext;
 
@@ -25,4 +27,9 @@ protected:
 
     // "ZN [--exchange-log FILE]" and what follows; for synopsis().
     static QString registerSynopsis(const QString& more = QString());
+
+    // A link that did not open, in a line of its own on err ("РРО ZN: связь не открыта (LAN 1.2.3.4): why").
+    static void printLinkError(CommandContext& ctx, const RegisterRow& reg, const LinkError& error);
+    // The connect found no register (or no link): says which, on err.
+    static void printNotConnected(CommandContext& ctx, const RegisterRow& reg, const CheckRegister::Result& connect);
 };

@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "Sql.h"
 
+#include "common/Formats.h"
+
 DbResult<QVector<DictionaryEntry>> DictionaryStore::entries() {
     // NULLS FIRST: the same order on both engines (PostgreSQL would put them last).
     auto q = Sql::run(m_db.connection(), QStringLiteral("SELECT id_k, name_pr, type, kf FROM tb_k "
@@ -69,4 +71,8 @@ DbResult<QStringList> DictionaryStore::types() {
 DbResult<qint64> DictionaryStore::addType(const QString& type) {
     return Sql::insert(m_db.connection(), QStringLiteral("INSERT INTO tb_type (type) VALUES (:t)"), "id_type",
                        {{":t", Sql::text(type, "tb_type", "type")}});
+}
+
+QString DictionaryStore::codeText(const QVariant& kf) {
+    return kf.isNull() || !kf.isValid() ? QString() : Formats::general(kf.toDouble());
 }

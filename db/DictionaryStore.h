@@ -4,6 +4,7 @@
 #include "Records.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 class Database;
@@ -13,6 +14,10 @@ class Database;
 class DictionaryStore {
 public:
     explicit DictionaryStore(Database& db) : m_db(db) {}
+
+    // A classification code as the lists and the article grid show it: a whole number without decimals (codes
+    // are stored as numbers, so leading zeros are not kept); an empty value gives an empty text.
+    static QString codeText(const QVariant& kf);
 
     // tb_k in name_pr order (qry_f).
     DbResult<QVector<DictionaryEntry>> entries();

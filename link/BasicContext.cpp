@@ -28,9 +28,13 @@ void BasicContext::traceLine(const QString& text) {
     appendToFile(QStringLiteral("trace: "), text);
 }
 
-void BasicContext::setBrand(const QString& caption, BrandColor color) {
-    m_brandCaption = caption;
-    m_brandColor = color;
+void BasicContext::reportConnection(ConnectionState state, const QString& title) {
+    m_connection = state;
+    m_title = title;
+}
+
+QString BasicContext::brandCaption() const {
+    return connectionCaption(m_connection, m_title);
 }
 
 void BasicContext::notify(const QString& caption, const QString& text) {

@@ -38,9 +38,8 @@ public:
     void journalLogLine(const QString& text) override { m_journal << text; }
 
     void setCounterText(const QString& text) override { m_counterText = text; }
-    void setBrand(const QString& caption, BrandColor color) override;
-    QString brandCaption() override { return m_brandCaption; }
-    BrandColor brandColor() override { return m_brandColor; }
+    void reportConnection(ConnectionState state, const QString& title) override;
+    void setPhase(OperationPhase phase) override { m_phases << phase; }
 
     void notify(const QString& caption, const QString& text) override;
     void sleepMs(int ms) override;
@@ -50,6 +49,10 @@ public:
     const QStringList& journal() const { return m_journal; }
     const QList<Message>& messages() const { return m_messages; }
     QString counterText() const { return m_counterText; }
+    ConnectionState connection() const { return m_connection; }
+    // The brand label as the window would show it: the identity, or the state's placeholder.
+    QString brandCaption() const;
+    const QList<OperationPhase>& phases() const { return m_phases; }
     qint64 sleptMs() const { return m_sleptMs; }
 
 private:
@@ -62,8 +65,9 @@ private:
     QStringList m_journal;
     QList<Message> m_messages;
     QString m_counterText = QStringLiteral("0");
-    QString m_brandCaption = QStringLiteral("Korvalt");
-    BrandColor m_brandColor = BrandColor::Initial;
+    ConnectionState m_connection = ConnectionState::Initial;
+    QString m_title;
+    QList<OperationPhase> m_phases;
     QTextStream* m_messageStream = nullptr;
     QFile m_logFile;
     std::function<void(int)> m_sleeper;

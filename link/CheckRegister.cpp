@@ -1,5 +1,6 @@
 #include "CheckRegister.h"
 
+#include "LinkMessages.h"
 #include "OperationContext.h"
 #include "RegisterCommands.h"
 #include "RegisterLink.h"
@@ -7,22 +8,24 @@
 
 namespace CheckRegister {
 
-bool isConnectedCaption(const QString& caption) {
-    return !caption.isEmpty() && caption[0] == QChar(0x041A);
+bool isConnectedIdentity(const QString& identity) {
+    return !identity.isEmpty() && identity[0] == QChar(0x041A);
 }
 
 Result run(OperationContext& ctx) {
     Result result;
     LinkState& state = ctx.linkState();
-    state.registerTitle = QStringLiteral("Korvalt");
+    ctx.setPhase(OperationPhase::Connecting);
+    state.registerTitle = LinkMessages::korvalt();
     result.title = state.registerTitle;
-    ctx.setBrand(QStringLiteral("Подключение..."), BrandColor::Grey);
+    ctx.reportConnection(ConnectionState::Connecting, QString());
 
     RegisterLink link(ctx, LinkOperation::CheckRegister);
-    if (!link.OpenLink()) {
+    if (const LinkOpen open = link.OpenLink(); !open) {
+        reportLinkError(ctx, open.error());
+        result.linkError = open.error();
         return result;
     }
-    result.linkOpened = true;
 
     const QString identity = link.ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("IDnumber")));
     ctx.logLine(QStringLiteral("<a0 hex_=") + TextFunctions::HexDump(identity));
@@ -30,10 +33,11 @@ Result run(OperationContext& ctx) {
     const QString id = TextFunctions::GetField(identity, 1);
     result.answered = identity != TextFunctions::NoAnswer();
     result.identity = id;
-    result.connected = isConnectedCaption(id);
-    state.registerTitle = result.connected ? id : notConnectedTitle();
+    result.connected = isConnectedIdentity(id);
+    state.registerTitle = result.connected ? id : LinkMessages::notConnected();
     result.title = state.registerTitle;
-    ctx.setBrand(state.registerTitle, result.connected ? BrandColor::Green : BrandColor::Red);
+    ctx.reportConnection(result.connected ? ConnectionState::Connected : ConnectionState::NotConnected,
+                         result.connected ? id : QString());
 
     const QString clock = TextFunctions::GetField(link.ExecuteCommand(RegisterCommands::readClock()), 1);
     ctx.logLine(QStringLiteral("<out_62= ") + clock);

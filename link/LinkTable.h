@@ -27,8 +27,8 @@ enum class ProbeMode {
 
 // How the link is closed after the close reply wait.
 enum class CloseStyle {
-    Method,   // LAN: close the socket, 100 ms, free; then 200 ms
-    Check,    // purge, 500 ms, free; then 1000 ms
+    Method,   // LAN: close the socket, settle, free; then the method's pause
+    Check,    // purge, settle, free; then the check's pause
     Immediate // free right after the reply wait
 };
 
@@ -51,8 +51,29 @@ struct LinkRow {
     bool identifyAfterOpen;   // sends 255 IDnumber once the link is up and ignores the answer
     int closeReplyWaitMs;
     CloseStyle closeStyle;
+    int afterConnectMs; // between the connect command an operation runs first and its own open
+};
+
+// The fixed waits of the command exchange itself, the probes and the closes, shared by every operation.
+struct ExchangeWaits {
+    int beforeSendMs;       // after the purge, before every send
+    int afterLanSendMs;     // after a LAN send
+    int serialFirstMs;      // receive until 0x03
+    int serialSecondMs;     // the second receive when the first brought nothing
+    int serialResendMs;     // the receive after the resend
+    int lanFrameMs;         // receive until 0x04 (a text packet has none: this one times out)
+    int lanFirstFieldMs;    // receive until TAB when no 0x04 came
+    int lanPieceMs;         // each further TAB-ended piece; silence ends the answer
+    int reconnectPauseMs;   // before and after the close of a reconnect
+    int resendFirstFieldMs; // the first piece after the reconnect's resend
+    int probeMs;            // the serial probe's receives, the LAN greeting's second piece
+    int closeSettleMs;      // method close: after closing the socket
+    int methodPauseMs;      // method close: after everything
+    int checkSettleMs;      // "проверить РРО" close: after the purge
+    int checkPauseMs;       // "проверить РРО" close: after everything
 };
 
 namespace LinkTable {
 const LinkRow& row(LinkOperation operation);
+const ExchangeWaits& exchange();
 } // namespace LinkTable

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionState.h"
 #include "LinkSettings.h"
 #include "LinkState.h"
 
@@ -9,15 +10,15 @@
 
 class Transport;
 
-// Colours of the brand label Label3; its caption and colour carry the connection state.
-enum class BrandColor {
-    Initial, // "Korvalt" in its design green
-    Grey,    // "Подключение..." RGB 80 80 80
-    Green,   // identity number, RGB 00 80 00
-    Red,     // "Нет подключения", RGB FF 00 00
+// Where a register operation stands; the window enables its commands from it.
+enum class OperationPhase {
+    Connecting,
+    Reading,
+    Writing,
+    Closing,
 };
 
-// Everything a register operation needs from outside: link settings, logs, labels, messages, the clock.
+// Everything a register operation needs from outside: link settings, logs, status texts, messages, the clock.
 // The window, the command-line tool and the tests each provide their own.
 class OperationContext {
 public:
@@ -32,16 +33,21 @@ public:
     virtual void journalLogLine(const QString& text) = 0; // journal trace (Memo2)
 
     virtual void setCounterText(const QString& text) = 0; // Label2 on the article tab
-    virtual void setBrand(const QString& caption, BrandColor color) = 0;
-    virtual QString brandCaption() = 0;
-    // The label's colour, kept when a failed open sets the caption back to "Korvalt".
-    virtual BrandColor brandColor() { return BrandColor::Initial; }
+    // `title` is RegisterTitle for Connected (the identity as read) and empty otherwise.
+    virtual void reportConnection(ConnectionState state, const QString& title) = 0;
+    virtual void setPhase(OperationPhase phase) { (void)phase; }
 
-    // A message box of the operation; returns once the user has closed it.
+    // A message box of the operation; returns once the user has closed it (at once when cancelled).
     virtual void notify(const QString& caption, const QString& text) = 0;
 
     // Fixed waits of the protocol go through here so that tests may count them.
     virtual void sleepMs(int ms) = 0;
+
+    // Set when the program is closing: the operation ends as soon as it can, whatever "Стоп" says. Operations
+    // cannot clear it (unlike StopRequested, which each long loop resets).
+    virtual bool cancelled() const { return false; }
+    // "Стоп" was pressed, or the program is closing.
+    bool stopRequested() { return linkState().stopped() || cancelled(); }
 
     // The byte pipe to the register: a serial port, or TCP port 5999 when `lan`. Tests return a scripted one.
     virtual std::unique_ptr<Transport> createTransport(bool lan);

@@ -15,12 +15,21 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 } // namespace
 
+QString withLineEnds(QString text) {
+    text.remove(QLatin1Char('\r'));
+    return text.replace(QLatin1Char('\n'), kLineEnd);
+}
+
 Result run(OperationContext& ctx) {
     Result result;
+    ctx.setPhase(OperationPhase::Connecting);
     RegisterLink link(ctx, LinkOperation::ReadHeader);
-    if (!link.OpenLink()) {
+    if (const LinkOpen open = link.OpenLink(); !open) {
+        reportLinkError(ctx, open.error());
+        result.linkError = open.error();
         return result;
     }
+    ctx.setPhase(OperationPhase::Reading);
 
     QList<RegisterCommand> requests;
     for (int i = 0; i < kHeaderLines; ++i) {

@@ -21,6 +21,10 @@ QString text(const QByteArray& bytes) {
 } // namespace
 
 QString RegisterLink::ExecuteCommand(const QString& command, const QString& data) {
+    // Closing the program ends the conversation at once: nothing more is sent.
+    if (m_ctx.cancelled()) {
+        return TextFunctions::NoAnswer();
+    }
     // A LAN link that a silent register lost still tries: the command goes out on a reconnect.
     if (!m_transport && !(m_lan && m_dropped)) {
         m_ctx.logLine(QStringLiteral("не подключено "));
@@ -43,20 +47,21 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
         refuse(request.error);
         return TextFunctions::NoAnswer();
     }
+    const ExchangeWaits& waits = LinkTable::exchange();
     m_transport->purge();
-    m_ctx.sleepMs(50);
+    m_ctx.sleepMs(waits.beforeSendMs);
     m_transport->send(request.bytes);
     // The register may need a moment longer for some commands; then it gets the very same frame once more
     // (same sequence byte, so it can tell a repeat from a new command).
-    Received answer = m_transport->receive(0x03, 100);
-    if (answer.bytes.isEmpty()) {
-        answer = m_transport->receive(0x03, 500);
+    Received answer = m_transport->receive(0x03, waits.serialFirstMs);
+    if (answer.bytes.isEmpty() && !m_ctx.cancelled()) {
+        answer = m_transport->receive(0x03, waits.serialSecondMs);
     }
-    if (answer.bytes.isEmpty()) {
+    if (answer.bytes.isEmpty() && !m_ctx.cancelled()) {
         m_transport->purge();
-        m_ctx.sleepMs(50);
+        m_ctx.sleepMs(waits.beforeSendMs);
         m_transport->send(request.bytes);
-        answer = m_transport->receive(0x03, 500);
+        answer = m_transport->receive(0x03, waits.serialResendMs);
     }
     const QString response = text(answer.bytes) + QLatin1Char('}');
     m_ctx.logLine(QStringLiteral("RRO>PC hex_=") + HexDump(response));
@@ -70,13 +75,13 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
 
 QByteArray RegisterLink::collect(QByteArray& collected, bool logPieces) {
     for (;;) {
-        const Received r = m_transport->receive('\t', 100);
+        const Received r = m_transport->receive('\t', LinkTable::exchange().lanPieceMs);
         const QByteArray piece = r.bytes + kTab;
         if (logPieces) {
             m_ctx.logLine(QStringLiteral("   <DataA hex1_=") + HexDump(text(piece)));
         }
         // Only silence ends the answer: a TAB alone is an empty field the register sent.
-        if (r.timedOut() || collected.size() > kCollectLimit) {
+        if (r.timedOut() || collected.size() > kCollectLimit || m_ctx.cancelled()) {
             return piece;
         }
         collected += piece;
@@ -91,22 +96,23 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
         refuse(request.error);
         return TextFunctions::NoAnswer();
     }
+    const ExchangeWaits& waits = LinkTable::exchange();
     QByteArray collected = kTab;
     QByteArray lastPiece = kTab;
     if (m_transport) {
         m_transport->purge();
-        m_ctx.sleepMs(50);
+        m_ctx.sleepMs(waits.beforeSendMs);
         m_ctx.logLine(QStringLiteral("Запрос отправлено  = ") + HexDump(text(request.bytes)));
         m_transport->send(request.bytes);
-        m_ctx.sleepMs(20);
+        m_ctx.sleepMs(waits.afterLanSendMs);
 
         // A frame answer has its fields before a 0x04; a text-packet answer has no 0x04, so this first receive
         // times out and the next one takes its first field.
-        Received first = m_transport->receive(0x04, 100);
+        Received first = m_transport->receive(0x04, waits.lanFrameMs);
         collected = first.bytes + kTab;
         m_ctx.logLine(QStringLiteral("<Data hex_=") + HexDump(text(collected)));
         if (first.timedOut()) {
-            const Received second = m_transport->receive('\t', 200);
+            const Received second = m_transport->receive('\t', waits.lanFirstFieldMs);
             collected = second.bytes + kTab;
             m_ctx.logLine(QStringLiteral("Второй запрос hex_=") + HexDump(text(collected)));
         }
@@ -114,6 +120,9 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
     }
 
     if (collected == kTab) {
+        if (m_ctx.cancelled()) {
+            return TextFunctions::NoAnswer();
+        }
         if (m_reconnecting) {
             // The identification sent while reconnecting: no further reconnect of its own.
             m_ctx.logLine(QStringLiteral("нет данных") + HexDump(text(lastPiece)));
@@ -135,19 +144,21 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
 // A register that accepted the connection but stopped answering often recovers with a fresh session.
 bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece) {
     const LinkRow& method = LinkTable::row(LinkOperation::Method);
+    const ExchangeWaits& waits = LinkTable::exchange();
     if (m_transport) {
         m_transport->purge();
     }
     m_ctx.logLine(QStringLiteral("РРО не отвечает "));
-    m_ctx.sleepMs(100);
+    m_ctx.sleepMs(waits.reconnectPauseMs);
     close(method, method.closeReplyWaitMs);
     m_ctx.logLine(QStringLiteral("отключено "));
-    m_ctx.sleepMs(100);
+    m_ctx.sleepMs(waits.reconnectPauseMs);
     m_reconnecting = true;
-    const bool reopened = open(method);
+    // A failed reconnect is only logged: the operation tells the user that the register stopped answering.
+    const LinkOpen reopened = m_ctx.cancelled() ? LinkOpen(LinkError{}) : open(method);
     m_reconnecting = false;
     if (!reopened || !m_transport || !m_transport->isOpen()) {
-        m_ctx.logLine(QStringLiteral("не подключено "));
+        m_ctx.logLine(QStringLiteral("не подключено ") + (reopened ? QString() : reopened.error().message));
         release();
         m_dropped = true;
         return false;
@@ -156,7 +167,7 @@ bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& col
     m_transport->purge();
     m_ctx.logLine(QStringLiteral("Повтор Запрос2 отправлено  = ") + HexDump(text(request)));
     m_transport->send(request);
-    collected = m_transport->receive('\t', 200).bytes + kTab;
+    collected = m_transport->receive('\t', waits.resendFirstFieldMs).bytes + kTab;
     lastPiece = collect(collected, false);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkError.h"
 #include "LinkTable.h"
 #include "OperationContext.h"
 #include "RegisterCommands.h"
@@ -14,7 +15,10 @@
 // The link to the active register for one operation:
 //
 //     RegisterLink link(ctx, LinkOperation::ReadArticles);
-//     if (!link.OpenLink()) return;              // the user has been told why
+//     if (const LinkOpen open = link.OpenLink(); !open) {
+//         reportLinkError(ctx, open.error());      // or print it, or return it
+//         return;
+//     }
 //     QString a = link.ExecuteCommand("107", "L\t\t");
 //     if (a == TextFunctions::NoAnswer()) ...     // silent register
 //     link.CloseLink();
@@ -30,8 +34,9 @@ public:
     RegisterLink(const RegisterLink&) = delete;
     RegisterLink& operator=(const RegisterLink&) = delete;
 
-    // False when the port or address could not be opened (the user was told through notify; nothing was sent).
-    bool OpenLink();
+    // The error when the port or address could not be opened (nothing was sent then). Tells nobody: the caller
+    // decides how to show it.
+    LinkOpen OpenLink();
     // The normalised answer, or TextFunctions::NoAnswer() ("™") when the register did not answer.
     // A LAN link closed by a silent register is not given up: each further command costs one reconnect.
     QString ExecuteCommand(const QString& command, const QString& data);
@@ -48,9 +53,9 @@ public:
     const LinkRow& row() const { return m_row; }
 
 private:
-    bool open(const LinkRow& row);
-    bool openSerial(const LinkRow& row, const LinkSettings& settings);
-    bool openLan(const LinkRow& row, const LinkSettings& settings);
+    LinkOpen open(const LinkRow& row);
+    LinkOpen openSerial(const LinkRow& row, const LinkSettings& settings);
+    LinkOpen openLan(const LinkRow& row, const LinkSettings& settings);
     void probeLan(const LinkRow& row, const Received& firstReply);
     void probeSerial(const LinkRow& row);
     QString close(const LinkRow& row, int replyWaitMs);
@@ -64,9 +69,8 @@ private:
     bool reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece);
     QString finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece);
 
-    void reportSerialFailure(const LinkRow& row, const QString& problem);
-    void reportLanFailure(const LinkRow& row, const QString& problem);
-    void resetBrand();
+    LinkError serialFailure(const LinkRow& row, const QString& problem) const;
+    LinkError lanFailure(const LinkRow& row, const QString& problem) const;
 
     OperationContext& m_ctx;
     const LinkRow& m_row;

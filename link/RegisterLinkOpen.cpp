@@ -2,6 +2,7 @@
 #include "RegisterLink.h"
 
 #include "FrameCodec.h"
+#include "LinkMessages.h"
 #include "TextFunctions.h"
 #include "common/Win1251.h"
 
@@ -13,7 +14,6 @@ using TextFunctions::HexDump;
 
 namespace {
 
-const QString kKorvalt = QStringLiteral("Korvalt");
 const QString kBreak = QStringLiteral("\r\n\r\n");
 
 QString withTab(const QByteArray& bytes) {
@@ -21,6 +21,13 @@ QString withTab(const QByteArray& bytes) {
 }
 
 } // namespace
+
+void reportLinkError(OperationContext& ctx, const LinkError& error) {
+    ctx.notify(error.caption, error.message);
+    if (error.resetsBrand) {
+        ctx.reportConnection(ConnectionState::LinkFailed, QString());
+    }
+}
 
 RegisterLink::RegisterLink(OperationContext& ctx, LinkOperation operation)
     : m_ctx(ctx), m_row(LinkTable::row(operation)) {}
@@ -36,89 +43,94 @@ void RegisterLink::release() {
     }
 }
 
-void RegisterLink::resetBrand() {
-    m_ctx.setBrand(kKorvalt, m_ctx.brandColor());
-}
-
-bool RegisterLink::OpenLink() {
+LinkOpen RegisterLink::OpenLink() {
     return open(m_row);
 }
 
-bool RegisterLink::open(const LinkRow& row) {
+LinkOpen RegisterLink::open(const LinkRow& row) {
     release();
     m_dropped = false;
     const LinkSettings settings = m_ctx.linkSettings();
     m_lan = settings.isLan();
-    if (!(m_lan ? openLan(row, settings) : openSerial(row, settings))) {
-        return false;
+    LinkOpen opened = m_lan ? openLan(row, settings) : openSerial(row, settings);
+    if (!opened) {
+        return opened;
     }
     if (row.identifyAfterOpen) {
         ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("IDnumber")));
     }
-    return true;
+    return opened;
 }
 
 // Bad settings are caught before anything is opened and named in the message; a port that fails to open
 // is reported in the row's style.
-void RegisterLink::reportSerialFailure(const LinkRow& row, const QString& problem) {
+LinkError RegisterLink::serialFailure(const LinkRow& row, const QString& problem) const {
+    LinkError e;
+    e.kind = LinkError::Kind::PortFailed;
+    e.caption = LinkMessages::korvalt();
     if (!problem.isEmpty()) {
-        m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения ") + kBreak + problem);
+        e.message = QStringLiteral("Ошибка подключения ") + kBreak + problem;
     } else if (row.serialFailure == SerialFailureStyle::A) {
-        m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения "));
+        e.message = QStringLiteral("Ошибка подключения ");
     } else {
-        m_ctx.notify(kKorvalt, QStringLiteral("Winsock error #%1").arg(m_transport->errorCode()) + kBreak +
-                                   m_transport->errorText());
+        e.message =
+            QStringLiteral("Winsock error #%1").arg(m_transport->errorCode()) + kBreak + m_transport->errorText();
     }
-    if (row.serialFailure == SerialFailureStyle::A) {
-        resetBrand();
-    }
+    e.resetsBrand = row.serialFailure == SerialFailureStyle::A;
+    return e;
 }
 
-void RegisterLink::reportLanFailure(const LinkRow& row, const QString& problem) {
+LinkError RegisterLink::lanFailure(const LinkRow& row, const QString& problem) const {
     const int code = m_transport ? m_transport->errorCode() : 0;
     const QString text = problem.isEmpty() ? (m_transport ? m_transport->errorText() : QString()) : problem;
+    LinkError e;
+    e.kind = LinkError::Kind::ConnectFailed;
+    e.caption = LinkMessages::korvalt();
     if (row.headerSession) {
-        m_ctx.notify(kKorvalt, QStringLiteral("Winsock error #%1").arg(code) + kBreak + text);
-        return;
+        e.message = QStringLiteral("Winsock error #%1").arg(code) + kBreak + text;
+        return e;
     }
-    m_ctx.notify(kKorvalt, QStringLiteral("Ошибка подключения #%1").arg(code) + kBreak + text);
-    resetBrand();
+    e.message = QStringLiteral("Ошибка подключения #%1").arg(code) + kBreak + text;
+    e.resetsBrand = true;
+    return e;
 }
 
-bool RegisterLink::openSerial(const LinkRow& row, const LinkSettings& settings) {
+LinkOpen RegisterLink::openSerial(const LinkRow& row, const LinkSettings& settings) {
     if (row.headerSession) {
         m_ctx.logLine(QStringLiteral("COM"));
     }
     bool numeric = false;
     const qint32 baud = settings.parameter.trimmed().toInt(&numeric);
     if (!numeric || baud <= 0) {
-        reportSerialFailure(row,
-                            QStringLiteral("Скорость порта %1 задана неверно: «%2»; нужно целое число, например 115200")
-                                .arg(settings.type, settings.parameter));
-        return false;
+        LinkError e = serialFailure(
+            row, QStringLiteral("Скорость порта %1 задана неверно: «%2»; нужно целое число, например 115200")
+                     .arg(settings.type, settings.parameter));
+        e.kind = LinkError::Kind::BadSettings;
+        return LinkOpen(e);
     }
     m_transport = m_ctx.createTransport(false);
     const bool opened = m_transport->open(settings.type);
     m_ctx.sleepMs(row.serialSettleMs);
     if (!opened) {
         const bool missing = m_transport->notFound() || settings.type.trimmed().isEmpty();
-        reportSerialFailure(row, missing ? QStringLiteral("Порт «%1» не найден").arg(settings.type) : QString());
+        const LinkError e =
+            serialFailure(row, missing ? QStringLiteral("Порт «%1» не найден").arg(settings.type) : QString());
         release();
-        return false;
+        return LinkOpen(e);
     }
     if (!m_transport->configure(baud)) {
-        reportSerialFailure(row, QStringLiteral("Порт %1 не принимает скорость %2: %3")
-                                     .arg(settings.type)
-                                     .arg(baud)
-                                     .arg(m_transport->errorText()));
+        const LinkError e = serialFailure(row, QStringLiteral("Порт %1 не принимает скорость %2: %3")
+                                                   .arg(settings.type)
+                                                   .arg(baud)
+                                                   .arg(m_transport->errorText()));
         release();
-        return false;
+        return LinkOpen(e);
     }
     m_ctx.sleepMs(row.configSettleMs);
     if (row.probe == ProbeMode::LanAndSerial) {
         probeSerial(row);
     }
-    return true;
+    return {};
 }
 
 // A register of variant 0 answers the short identification frame; the others ignore it.
@@ -129,29 +141,31 @@ void RegisterLink::probeSerial(const LinkRow& row) {
     const FrameCodec::Request probe = FrameCodec::BuildRequest(m_ctx, identify.number, identify.data);
     m_transport->send(probe.bytes);
     // Some registers send 0x16 bytes before the answer; what comes before the 0x16 is dropped.
-    m_transport->receive(0x16, 100);
-    const Received answer = m_transport->receive(0x03, 100);
+    const int wait = LinkTable::exchange().probeMs;
+    m_transport->receive(0x16, wait);
+    const Received answer = m_transport->receive(0x03, wait);
     if (answer.timedOut() && answer.bytes.isEmpty()) {
         state.protocolVariant = row.serialNoReplyVariant;
     }
 }
 
-bool RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
+LinkOpen RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
     m_ctx.logLine(QStringLiteral("LAN"));
     const QString address = settings.parameter.trimmed();
     // Dotted quads only: the shortened forms a resolver would accept ("192.168.1") are typing errors here.
     static const QRegularExpression dottedQuad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
     const bool ipv6 = address.contains(QLatin1Char(':'));
     if (QHostAddress(address).isNull() || (!ipv6 && !dottedQuad.match(address).hasMatch())) {
-        reportLanFailure(row, QStringLiteral("Неверный IP-адрес РРО: «%1»").arg(settings.parameter));
-        return false;
+        LinkError e = lanFailure(row, QStringLiteral("Неверный IP-адрес РРО: «%1»").arg(settings.parameter));
+        e.kind = LinkError::Kind::BadSettings;
+        return LinkOpen(e);
     }
     m_transport = m_ctx.createTransport(true);
     const bool connected = m_transport->open(address);
     if (!connected && !row.headerSession) {
-        reportLanFailure(row, QString());
+        const LinkError e = lanFailure(row, QString());
         release();
-        return false;
+        return LinkOpen(e);
     }
 
     if (row.headerSession) {
@@ -168,11 +182,14 @@ bool RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
             }
         }
         if (failed) {
-            reportLanFailure(row, QString());
+            LinkError e = lanFailure(row, QString());
+            if (connected) {
+                e.kind = LinkError::Kind::SessionFailed;
+            }
             release();
-            return false;
+            return LinkOpen(e);
         }
-        return true;
+        return {};
     }
 
     m_ctx.sleepMs(row.lanSettleMs);
@@ -186,7 +203,7 @@ bool RegisterLink::openLan(const LinkRow& row, const LinkSettings& settings) {
     } else if (row.logSessionReply) {
         m_ctx.logLine(QStringLiteral("a2= ") + HexDump(Win1251::decode(reply.bytes) + QChar(0x05)));
     }
-    return true;
+    return {};
 }
 
 // The session reply names the protocol: variants 0 and 1 send a greeting with their version, variant 2 none.
@@ -197,7 +214,7 @@ void RegisterLink::probeLan(const LinkRow& row, const Received& firstReply) {
     if (firstReply.timedOut()) {
         state.protocolVariant = 2;
     } else {
-        const Received second = m_transport->receive('\t', 100);
+        const Received second = m_transport->receive('\t', LinkTable::exchange().probeMs);
         const QString joined = withTab(firstReply.bytes) + withTab(second.bytes);
         m_ctx.traceLine(QStringLiteral("Start2 hex= ") + HexDump(joined));
         const QString version = GetField(joined, 1);
@@ -216,10 +233,16 @@ void RegisterLink::probeLan(const LinkRow& row, const Received& firstReply) {
 
 QString RegisterLink::CloseLink(std::optional<int> replyWaitMs) {
     m_dropped = false;
+    if (m_transport) {
+        m_ctx.setPhase(OperationPhase::Closing);
+    }
     return close(m_row, replyWaitMs.value_or(m_row.closeReplyWaitMs));
 }
 
 QString RegisterLink::CloseLinkMethod() {
+    if (m_transport) {
+        m_ctx.setPhase(OperationPhase::Closing);
+    }
     const LinkRow& method = LinkTable::row(LinkOperation::Method);
     return close(method, method.closeReplyWaitMs);
 }
@@ -228,11 +251,12 @@ QString RegisterLink::close(const LinkRow& row, int replyWaitMs) {
     if (!m_transport) {
         return QString();
     }
+    const ExchangeWaits& waits = LinkTable::exchange();
     QString reply;
     if (!m_lan) {
         if (row.closeStyle == CloseStyle::Check) {
             m_transport->purge();
-            m_ctx.sleepMs(500);
+            m_ctx.sleepMs(waits.checkSettleMs);
         }
         release();
     } else {
@@ -241,11 +265,11 @@ QString RegisterLink::close(const LinkRow& row, int replyWaitMs) {
         switch (row.closeStyle) {
         case CloseStyle::Method:
             m_transport->close();
-            m_ctx.sleepMs(100);
+            m_ctx.sleepMs(waits.closeSettleMs);
             break;
         case CloseStyle::Check:
             m_transport->purge();
-            m_ctx.sleepMs(500);
+            m_ctx.sleepMs(waits.checkSettleMs);
             break;
         case CloseStyle::Immediate:
             break;
@@ -253,9 +277,9 @@ QString RegisterLink::close(const LinkRow& row, int replyWaitMs) {
         release();
     }
     if (row.closeStyle == CloseStyle::Method) {
-        m_ctx.sleepMs(200);
+        m_ctx.sleepMs(waits.methodPauseMs);
     } else if (row.closeStyle == CloseStyle::Check) {
-        m_ctx.sleepMs(1000);
+        m_ctx.sleepMs(waits.checkPauseMs);
     }
     return reply;
 }

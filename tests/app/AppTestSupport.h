@@ -3,11 +3,16 @@
 #include "app/Application.h"
 #include "app/MessageBox.h"
 
+#include "db/Database.h"
+#include "db/RegisterStore.h"
+
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 // The whole program on a temporary working folder, with message boxes recorded instead of shown.
 struct AppFixture {
@@ -37,6 +42,16 @@ struct AppFixture {
         QFile f(dir.filePath(name));
         f.open(QIODevice::ReadOnly);
         return f.readAll();
+    }
+
+    // A register row in the working folder's database, before the program starts.
+    void addRegister(const QString& zn, const QString& pass, const QString& ip) const {
+        Database db(DatabaseConfig::fromWorkingFolder(dir.path()));
+        RegisterRow row;
+        row.zn = zn;
+        row.pass = pass;
+        row.ip = ip;
+        EXPECT_TRUE(RegisterStore(db).add(row).ok());
     }
 
     Application& start() {

@@ -1,6 +1,7 @@
-// "Считать Коды" in the window against the simulator: rows stream into the grid while the operation runs,
-// the register buttons are disabled meanwhile and come back afterwards.
+// The article operations in the window against the simulator: rows stream into the grid while the operation
+// runs, "Стоп" during the connect, and closing the window while a silent register is being connected.
 #include "AppTestSupport.h"
+#include "WindowParts.h"
 
 #include "support/SimProcess.h"
 
@@ -8,68 +9,80 @@
 #include "app/ArticleTableModel.h"
 #include "app/Form1.h"
 #include "app/OperationRunner.h"
-#include "app/WindowContext.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-TEST(ArticleOpsWindow, ReadStreamsRowsAndGivesTheButtonsBack) {
-    SimProcess sim;
+namespace {
+
+SimProcess::Options eightArticles(const QString& address) {
     SimProcess::Options o;
     o.variant = 2;
-    o.lanAddress = QStringLiteral("127.0.33.1");
+    o.lanAddress = address;
     QJsonArray articles;
     for (int code = 1; code <= 8; ++code) {
         articles.append(QJsonObject{{"code", code}, {"name", QStringLiteral("Товар %1").arg(code)}});
     }
     o.state = QJsonObject{{"identity", "КР00012345"}, {"articles", articles}};
+    return o;
+}
+
+int articleRequests(const SimProcess& sim) {
+    int n = 0;
+    for (const QJsonObject& r : sim.requests()) {
+        n += r.value("command").toInt() == 107 ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(ArticleOpsWindow, ReadStreamsRowsAndGivesTheButtonsBack) {
+    SimProcess sim;
+    const SimProcess::Options o = eightArticles(QStringLiteral("127.0.33.1"));
     ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
 
     AppFixture f;
+    f.addRegister("КР00012345", "LAN", o.lanAddress);
     Form1* w = f.start().mainWindow();
-    w->context()->setLinkSettings({"LAN", o.lanAddress});
-    ArticleTab* tab = w->articleTab();
+    ArticleTab* tab = Parts::articleTab(w);
     const ArticleTableModel* model = tab->model();
     EXPECT_TRUE(tab->readButton()->isEnabled());
     EXPECT_FALSE(tab->stopButton()->isEnabled());
 
+    // Rows that are in the grid (and shown by the counter) while the walk still runs.
+    int rowsSeenWhileBusy = 0;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
+        int rows = 0;
+        while (rows < 8 && !model->sheet().text(0, rows + 1).isEmpty()) {
+            ++rows;
+        }
+        if (w->runner()->isBusy()) {
+            rowsSeenWhileBusy = std::max(rowsSeenWhileBusy, rows);
+        }
+    });
+    QSignalSpy finished(w->runner(), &OperationRunner::finished);
     QTest::mouseClick(tab->readButton(), Qt::LeftButton);
     EXPECT_TRUE(w->runner()->isBusy());
     EXPECT_FALSE(tab->readButton()->isEnabled());
     EXPECT_FALSE(tab->writeButton()->isEnabled());
     EXPECT_FALSE(tab->deleteButton()->isEnabled());
     EXPECT_TRUE(tab->stopButton()->isEnabled());
-
-    // Some rows are in the grid (and shown by the counter) while the walk still runs.
-    int rowsSeenWhileBusy = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (w->runner()->isBusy() && clock.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (w->runner()->isBusy()) {
-            int rows = 0;
-            while (rows < 8 && !model->sheet().text(0, rows + 1).isEmpty()) {
-                ++rows;
-            }
-            rowsSeenWhileBusy = std::max(rowsSeenWhileBusy, rows);
-        }
-    }
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(w->runner()->isBusy());
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_GE(rowsSeenWhileBusy, 3);
 
     EXPECT_EQ(model->sheet().rowCount(), 10);
     EXPECT_EQ(model->sheet().text(0, 8), "8");
     EXPECT_EQ(model->sheet().text(2, 8), "Товар 8");
     EXPECT_EQ(tab->counterLabel()->text(), "8");
-    EXPECT_EQ(w->brandLabel()->text(), "КР00012345");
+    EXPECT_EQ(Parts::brandLabel(w)->text(), "КР00012345");
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Ravik");
     EXPECT_EQ(f.boxes[0].text, "ВЫПОЛНЕНО");
@@ -77,4 +90,48 @@ TEST(ArticleOpsWindow, ReadStreamsRowsAndGivesTheButtonsBack) {
     EXPECT_TRUE(tab->writeButton()->isEnabled());
     EXPECT_TRUE(tab->deleteButton()->isEnabled());
     EXPECT_FALSE(tab->stopButton()->isEnabled());
+}
+
+// "Стоп" pressed while "Считать Коды" still connects: the walk never starts, nothing is shown.
+TEST(ArticleOpsWindow, StopDuringTheConnectSendsNoArticleRequest) {
+    SimProcess sim;
+    const SimProcess::Options o = eightArticles(QStringLiteral("127.0.33.2"));
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+    AppFixture f;
+    f.addRegister("КР00012345", "LAN", o.lanAddress);
+    Form1* w = f.start().mainWindow();
+    ArticleTab* tab = Parts::articleTab(w);
+
+    QSignalSpy finished(w->runner(), &OperationRunner::finished);
+    QTest::mouseClick(tab->readButton(), Qt::LeftButton);
+    ASSERT_EQ(w->runner()->state(), RunState::Connecting);
+    QTest::mouseClick(tab->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_TRUE(f.boxes.isEmpty());
+    EXPECT_EQ(Parts::brandLabel(w)->text(), "КР00012345") << "the connect itself ran to its end";
+    sim.stop();
+    EXPECT_EQ(articleRequests(sim), 0);
+}
+
+// Closing the window while a silent register is being connected ends the program at once: the operation is
+// cancelled, not waited out, and no message box is left behind.
+TEST(ArticleOpsWindow, ClosingDuringTheConnectToASilentRegisterEndsAtOnce) {
+    SimProcess sim;
+    SimProcess::Options o = eightArticles(QStringLiteral("127.0.33.3"));
+    o.silent = true;
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+    AppFixture f;
+    f.addRegister("КР00012345", "LAN", o.lanAddress);
+    Form1* w = f.start().mainWindow();
+
+    QTest::mouseClick(Parts::articleTab(w)->readButton(), Qt::LeftButton);
+    ASSERT_EQ(w->runner()->state(), RunState::Connecting);
+    // The connect is under way: the register has been sent something.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.requests().isEmpty(); }, 5000));
+    w->close();
+    QElapsedTimer clock;
+    clock.start();
+    f.app.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(f.boxes.isEmpty());
 }

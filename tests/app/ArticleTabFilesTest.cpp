@@ -1,3 +1,4 @@
+#include "WindowParts.h"
 #include "app/ArticleFileCommands.h"
 #include "app/ArticleTab.h"
 #include "app/ArticleTableModel.h"
@@ -6,10 +7,13 @@
 #include "app/MainMenu.h"
 #include "app/MessageBox.h"
 
+#include "support/TestSupport.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         form = std::make_unique<Form1>(dir.path());
-        form->articleFiles()->setDocumentsFolder(dir.filePath("docs"));
+        Parts::articleFiles(form.get())->setDocumentsFolder(dir.filePath("docs"));
         MessageBox::setHandler([this](const QString& caption, const QString& text, MessageBox::Icon) {
             shown.push_back({caption, text});
         });
@@ -39,7 +43,7 @@ protected:
         MessageBox::setHandler({});
         FileDialog::setHandler({});
     }
-    ArticleTableModel* model() { return form->articleTab()->model(); }
+    ArticleTableModel* model() { return Parts::articleTab(form.get())->model(); }
 
     QTemporaryDir dir;
     std::unique_ptr<Form1> form;
@@ -51,12 +55,12 @@ protected:
 } // namespace
 
 TEST_F(ArticleTabFiles, SaveProposesTheRegisterFolderAndKeepsAChosenCsvName) {
-    form->brandLabel()->setText(QStringLiteral("КВ40001234"));
+    Parts::brandLabel(form.get())->setText(QStringLiteral("КВ40001234"));
     model()->setText(0, 1, QStringLiteral("1"));
     model()->setText(2, 1, QStringLiteral("Сок \"Сад\";"));
     answer = dir.filePath("x.csv");
-    ASSERT_TRUE(form->mainMenu()->saveCsv->isEnabled());
-    form->mainMenu()->saveCsv->trigger();
+    ASSERT_TRUE(Parts::mainMenu(form.get())->saveCsv->isEnabled());
+    Parts::mainMenu(form.get())->saveCsv->trigger();
 
     ASSERT_EQ(requests.size(), 1u);
     const QString folder = dir.filePath("docs/КВ40001234");
@@ -72,9 +76,9 @@ TEST_F(ArticleTabFiles, SaveProposesTheRegisterFolderAndKeepsAChosenCsvName) {
     EXPECT_EQ(shown[0].text, QStringLiteral("Данные записаны"));
 
     // Read back into a cleared grid.
-    form->articleTab()->ClearArticleGrid();
-    ASSERT_TRUE(form->mainMenu()->openCsv->isEnabled());
-    form->mainMenu()->openCsv->trigger();
+    Parts::articleTab(form.get())->ClearArticleGrid();
+    ASSERT_TRUE(Parts::mainMenu(form.get())->openCsv->isEnabled());
+    Parts::mainMenu(form.get())->openCsv->trigger();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].mode, FileDialog::Mode::Open);
     EXPECT_EQ(requests[1].folder, folder);
@@ -93,7 +97,7 @@ TEST_F(ArticleTabFiles, FailuresShowTheirMessageAndLeaveTheGrid) {
     bad.close();
 
     answer = bad.fileName();
-    form->articleFiles()->C1Click();
+    Parts::articleFiles(form.get())->C1Click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Ошибка чтения файла"))) << shown[0].text.toStdString();
@@ -101,14 +105,14 @@ TEST_F(ArticleTabFiles, FailuresShowTheirMessageAndLeaveTheGrid) {
     EXPECT_EQ(model()->sheet().rowCount(), 10000);
 
     answer = dir.filePath("no/such/folder/x");
-    form->articleFiles()->C2Click();
+    Parts::articleFiles(form.get())->C2Click();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Ошибка записи файла")));
 
     answer.clear(); // cancelled: nothing happens
-    form->articleFiles()->C1Click();
-    form->articleFiles()->C2Click();
+    Parts::articleFiles(form.get())->C1Click();
+    Parts::articleFiles(form.get())->C2Click();
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -127,17 +131,87 @@ TEST_F(ArticleTabFiles, RegisterFolderNamesStayInsideTheDocumentsFolder) {
         {"a\\b:c", "a_b_c"},
     };
     for (const Case& c : cases) {
-        form->brandLabel()->setText(c.title);
-        EXPECT_EQ(form->articleFiles()->registerFileFolder(), dir.filePath("docs/") + c.folder)
+        Parts::brandLabel(form.get())->setText(c.title);
+        EXPECT_EQ(Parts::articleFiles(form.get())->registerFileFolder(), dir.filePath("docs/") + c.folder)
             << c.title.toStdString();
     }
-    form->brandLabel()->setText(QString());
-    form->articleFiles()->C2Click();
+    Parts::brandLabel(form.get())->setText(QString());
+    Parts::articleFiles(form.get())->C2Click();
     EXPECT_TRUE(QDir(dir.filePath("docs/PPO PLU")).exists());
 }
 
+TEST_F(ArticleTabFiles, WorkbookSavedAndOpenedSortedThroughTheMenu) {
+    Parts::brandLabel(form.get())->setText(QStringLiteral("КВ40001234"));
+    const QStringList codes = {"10", "2", "5"};
+    for (int r = 0; r < codes.size(); ++r) {
+        model()->setText(0, r + 1, codes[r]);
+        model()->setText(2, r + 1, QStringLiteral("Товар ") + codes[r]);
+    }
+    QSignalSpy trace(Parts::articleFiles(form.get()), &ArticleFileCommands::traceLine);
+    answer = dir.filePath("коды");
+    ASSERT_TRUE(Parts::mainMenu(form.get())->saveXls->isEnabled());
+    Parts::mainMenu(form.get())->saveXls->trigger();
+
+    ASSERT_EQ(requests.size(), 1u);
+    const QString folder = dir.filePath("docs/КВ40001234");
+    EXPECT_EQ(requests[0].mode, FileDialog::Mode::Save);
+    EXPECT_EQ(requests[0].folder, folder);
+    EXPECT_EQ(requests[0].fileName, folder + "/КВ40001234_" + QDate::currentDate().toString("dd-MM-yy") + ".xlsx");
+    EXPECT_EQ(requests[0].filters, (QStringList{"*.xlsx", "*.xls", "*.csv", "*.txt"}));
+    EXPECT_EQ(requests[0].selectedFilter, QStringLiteral("*.xlsx"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("коды.xlsx")));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ravik"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Данные записаны"));
+
+    Parts::articleTab(form.get())->ClearArticleGrid();
+    answer = dir.filePath("коды.xlsx");
+    ASSERT_TRUE(Parts::mainMenu(form.get())->openXls->isEnabled());
+    Parts::mainMenu(form.get())->openXls->trigger();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].mode, FileDialog::Mode::Open);
+    EXPECT_EQ(requests[1].folder, folder);
+    EXPECT_EQ(requests[1].fileName, QStringLiteral("*.xls*"));
+    EXPECT_EQ(requests[1].selectedFilter, QStringLiteral("*.xlsx"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Ravik"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Данные считаны"));
+    const ArticleSheet& sheet = model()->sheet();
+    EXPECT_EQ(sheet.rowCount(), 15000);
+    EXPECT_EQ((QStringList{sheet.text(0, 1), sheet.text(0, 2), sheet.text(0, 3)}), (QStringList{"2", "5", "10"}));
+    EXPECT_EQ(sheet.text(2, 3), QStringLiteral("Товар 10"));
+    QStringList lines;
+    for (const QList<QVariant>& args : trace) {
+        lines << args.at(0).toString();
+    }
+    EXPECT_EQ(lines, (QStringList{folder, "запись файла", "чтение файла"}));
+}
+
+TEST_F(ArticleTabFiles, WorkbookFailuresSayWhatFailed) {
+    model()->setText(0, 1, QStringLiteral("1"));
+    answer = TestSupport::sourceDir() + QStringLiteral("/tests/data/workbooks/one_row.xlsx");
+    Parts::articleFiles(form.get())->X2Click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Ошибка чтения файла\nВ книге нет строк с артикулами")))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(model()->sheet().text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(model()->sheet().rowCount(), 10000);
+
+    answer = dir.filePath("no/such/folder/x");
+    Parts::articleFiles(form.get())->X3Click();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Ошибка записи файла\n"))) << shown[1].text.toStdString();
+
+    answer.clear(); // cancelled: nothing happens
+    Parts::articleFiles(form.get())->X2Click();
+    Parts::articleFiles(form.get())->X3Click();
+    EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(ArticleTabFiles, BackgroundClickEndsGridEditing) {
-    form->articleTab()->setEditingMode(true);
+    Parts::articleTab(form.get())->setEditingMode(true);
     emit form->backgroundClicked();
-    EXPECT_FALSE(form->articleTab()->editingMode());
+    EXPECT_FALSE(Parts::articleTab(form.get())->editingMode());
 }

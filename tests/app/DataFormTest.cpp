@@ -1,11 +1,16 @@
+#include "WindowParts.h"
 #include "app/Application.h"
 #include "app/DbNavigator.h"
+#include "app/DictionaryLists.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/JournalCascade.h"
 #include "app/JournalTab.h"
 #include "app/MessageBox.h"
+#include "app/RegisterList.h"
 #include "app/RegisterModel.h"
 #include "app/RegisterTab.h"
+#include "app/SalesRows.h"
 #include "app/TableModel.h"
 
 #include "common/Formats.h"
@@ -70,10 +75,11 @@ protected:
 
     Form1* main() const { return m_app->mainWindow(); }
     Form2* data() const { return m_app->dataForm(); }
-    JournalTab* journal() const { return main()->journalTab(); }
+    RegisterList* registers() const { return data()->registers(); }
+    JournalTab* journal() const { return Parts::journalTab(main()); }
 
     void choose(const QString& zn) {
-        QComboBox* box = main()->registerSelector();
+        QComboBox* box = Parts::registerSelector(main());
         const int i = box->findText(zn);
         ASSERT_GE(i, 0) << zn.toStdString();
         box->setCurrentIndex(i);
@@ -126,15 +132,15 @@ TEST_F(DataFormTest, EmptyRegisterTableGivesEmptyViews) {
     start();
     EXPECT_TRUE(m_shown.empty());
     EXPECT_TRUE(QFile::exists(dbPath())) << "the database is created on first start";
-    EXPECT_EQ(main()->registerSelector()->count(), 0);
-    EXPECT_EQ(data()->activeRow(), -1);
-    EXPECT_TRUE(data()->linkSettings().type.isEmpty());
-    EXPECT_TRUE(main()->passEdit()->text().isEmpty());
-    EXPECT_FALSE(main()->checkButton()->isEnabled()) << "nothing to connect to";
+    EXPECT_EQ(Parts::registerSelector(main())->count(), 0);
+    EXPECT_EQ(registers()->activeRow(), -1);
+    EXPECT_TRUE(registers()->linkSettings().type.isEmpty());
+    EXPECT_TRUE(Parts::passEdit(main())->text().isEmpty());
+    EXPECT_FALSE(Parts::checkButton(main())->isEnabled()) << "nothing to connect to";
     for (QTableView* v : {journal()->zReportGrid(), journal()->receiptGrid(), journal()->lineGrid()}) {
         EXPECT_EQ(v->model()->rowCount(), 0);
     }
-    EXPECT_EQ(data()->salesModel()->rowCount(), 0);
+    EXPECT_EQ(data()->sales()->model()->rowCount(), 0);
     // The grids still carry their captions.
     auto* z = journal()->zReportGrid();
     EXPECT_EQ(z->model()->headerData(z->horizontalHeader()->logicalIndex(0), Qt::Horizontal).toString(), "Z отчёт");
@@ -164,9 +170,9 @@ TEST_F(DataFormTest, BrokenDatabaseIsReportedOnceAndTheWindowOpens) {
         EXPECT_EQ(m_shown[0].text, "Ошибка Базы данных (MS Access)");
         EXPECT_FALSE(data()->isOpen());
         EXPECT_TRUE(main()->isVisible());
-        EXPECT_EQ(main()->registerSelector()->count(), 0);
+        EXPECT_EQ(Parts::registerSelector(main())->count(), 0);
         EXPECT_EQ(journal()->zReportGrid()->model()->rowCount(), 0);
-        EXPECT_TRUE(data()->kfCodes().isEmpty());
+        EXPECT_TRUE(data()->dictionary()->kfCodes().isEmpty());
         if (!c.directory) {
             QFile f(dbPath());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -183,20 +189,20 @@ TEST_F(DataFormTest, SameFactoryNumberTwiceMakesTheFirstActive) {
         s.add({0, "КФ0001", "115200", "COM3", "second"});
     });
     start();
-    EXPECT_EQ(main()->registerSelector()->count(), 3);
-    EXPECT_EQ(main()->registerSelector()->currentText(), "КФ0001");
+    EXPECT_EQ(Parts::registerSelector(main())->count(), 3);
+    EXPECT_EQ(Parts::registerSelector(main())->currentText(), "КФ0001");
     choose("КФ0002");
-    EXPECT_EQ(data()->activeRegister().zn, "КФ0002");
+    EXPECT_EQ(registers()->activeRegister().zn, "КФ0002");
 
-    QSignalSpy chosen(data(), &Form2::registerChosen);
-    QComboBox* box = main()->registerSelector();
+    QSignalSpy chosen(main(), &Form1::registerChosen);
+    QComboBox* box = Parts::registerSelector(main());
     box->setCurrentIndex(2);
     emit box->activated(2); // the second КФ0001
     EXPECT_EQ(chosen.count(), 1);
-    EXPECT_EQ(data()->activeRow(), 0);
-    EXPECT_EQ(data()->activeRegister().inf, "first");
-    EXPECT_EQ(main()->passEdit()->text(), "LAN");
-    EXPECT_EQ(main()->ipEdit()->text(), "192.168.1.220");
+    EXPECT_EQ(registers()->activeRow(), 0);
+    EXPECT_EQ(registers()->activeRegister().inf, "first");
+    EXPECT_EQ(Parts::passEdit(main())->text(), "LAN");
+    EXPECT_EQ(Parts::ipEdit(main())->text(), "192.168.1.220");
     EXPECT_EQ(box->currentIndex(), 0);
 }
 
@@ -220,12 +226,12 @@ TEST_F(DataFormTest, CascadeFollowsTheChosenRegister) {
     start();
     EXPECT_EQ(column(journal()->zReportGrid(), "z"), QStringList{"1"});
 
-    QSignalSpy link(data(), &Form2::linkSettingsChanged);
+    QSignalSpy link(registers(), &RegisterList::activeRegisterChanged);
     choose("B");
     EXPECT_EQ(link.count(), 1);
-    EXPECT_EQ(data()->linkSettings().type, "COM3");
-    EXPECT_EQ(data()->linkSettings().parameter, "115200");
-    EXPECT_EQ(main()->passEdit()->text(), "COM3");
+    EXPECT_EQ(registers()->linkSettings().type, "COM3");
+    EXPECT_EQ(registers()->linkSettings().parameter, "115200");
+    EXPECT_EQ(Parts::passEdit(main())->text(), "COM3");
     EXPECT_EQ(column(journal()->zReportGrid(), "z"), (QStringList{"2", "3", "4"}));
     EXPECT_EQ(column(journal()->receiptGrid(), "di_chek"), (QStringList{"20", "21", "22"}));
     EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), (QStringList{"хліб", "молоко"}));
@@ -243,10 +249,10 @@ TEST_F(DataFormTest, CascadeFollowsTheChosenRegister) {
 
     // A Z report without receipts: both lower grids are empty.
     zg->setCurrentIndex(zg->model()->index(2, zg->currentIndex().column()));
-    EXPECT_EQ(data()->currentZReport()->z, 4);
+    EXPECT_EQ(data()->journal()->currentZReport()->z, 4);
     EXPECT_EQ(journal()->receiptGrid()->model()->rowCount(), 0);
     EXPECT_EQ(journal()->lineGrid()->model()->rowCount(), 0);
-    EXPECT_FALSE(data()->currentReceipt().has_value());
+    EXPECT_FALSE(data()->journal()->currentReceipt().has_value());
 
     // Formats of the lines grid.
     choose("A");
@@ -277,7 +283,7 @@ TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
     });
     start();
     // The sales view reads its rows a page at a time and keeps its statement open meanwhile.
-    EXPECT_TRUE(data()->salesModel()->canFetchMore());
+    EXPECT_TRUE(data()->sales()->model()->canFetchMore());
 
     bool stored = false;
     QThread* worker = QThread::create([&] {
@@ -290,16 +296,15 @@ TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
     delete worker;
     ASSERT_TRUE(stored);
 
-    QSignalSpy reloaded(data(), &Form2::zReportRowChanged);
+    QSignalSpy reloaded(data()->journal(), &JournalCascade::zReportRowChanged);
     data()->scheduleJournalRefresh();
     data()->scheduleJournalRefresh();
     ASSERT_TRUE(reloaded.wait(5000));
-    QTest::qWait(600);
-    EXPECT_EQ(reloaded.count(), 1) << "refreshes are throttled";
+    EXPECT_FALSE(reloaded.wait(600)) << "refreshes are throttled: one for both requests";
     EXPECT_EQ(column(journal()->zReportGrid(), "z"), (QStringList{"1", "2"}));
     EXPECT_EQ(column(journal()->receiptGrid(), "di_chek"), (QStringList{"1", "2"}));
     data()->showNewestZReport();
-    EXPECT_EQ(data()->currentZReport()->z, 2);
+    EXPECT_EQ(data()->journal()->currentZReport()->z, 2);
     EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), QStringList{"newer"});
 }
 
@@ -315,9 +320,9 @@ TEST_F(DataFormTest, DictionaryListsForTheGrids) {
         d.addType("ВД");
     });
     start();
-    EXPECT_EQ(data()->kfCodes(), (QStringList{"101", "8517120000"}));
-    EXPECT_EQ(data()->typeNames(), (QStringList{"ХЛ", "ВД"}));
-    const auto pairs = data()->abbreviationCodes();
+    EXPECT_EQ(data()->dictionary()->kfCodes(), (QStringList{"101", "8517120000"}));
+    EXPECT_EQ(data()->dictionary()->typeNames(), (QStringList{"ХЛ", "ВД"}));
+    const auto pairs = data()->dictionary()->abbreviationCodes();
     ASSERT_EQ(pairs.size(), 3);
     EXPECT_EQ(pairs[0].type, "МОЛ");
     EXPECT_EQ(pairs[0].kf, "");
@@ -325,17 +330,17 @@ TEST_F(DataFormTest, DictionaryListsForTheGrids) {
     EXPECT_EQ(pairs[1].kf, "2201.5");
     EXPECT_EQ(pairs[2].kf, "1905");
 
-    QSignalSpy codes(data(), &Form2::kfCodesChanged);
-    TableModel* kf = data()->kfModel();
+    QSignalSpy codes(data()->dictionary(), &DictionaryLists::kfCodesChanged);
+    TableModel* kf = data()->dictionary()->kfModel();
     kf->insertRow(kf->rowCount());
     kf->setData(kf->index(kf->rowCount() - 1, kf->fieldIndex("kf")), 4011.0);
     ASSERT_TRUE(kf->submitAll());
-    data()->Refrehkf();
+    data()->dictionary()->Refrehkf();
     ASSERT_EQ(codes.count(), 1);
     EXPECT_EQ(codes[0][0].toStringList().last(), "4011");
 
     // Dictionary edits are cut to the column width like every other text.
-    TableModel* f = data()->dictionaryModel();
+    TableModel* f = data()->dictionary()->dictionaryModel();
     f->setData(f->index(0, f->fieldIndex("type")), QString(40, u'Ж'));
     ASSERT_TRUE(f->submitAll()) << f->lastError().text().toStdString();
     bool found = false;
@@ -351,7 +356,7 @@ TEST_F(DataFormTest, RegisterTableEditing) {
         RegisterStore(db).add({0, "КФ0002", "9600", "COM1", {}});
     });
     start();
-    RegisterTab* tab = main()->registerTab();
+    RegisterTab* tab = Parts::registerTab(main());
     Database& db = *data()->database();
 
     // The header typed for a register is stored when another register becomes active.
@@ -360,16 +365,16 @@ TEST_F(DataFormTest, RegisterTableEditing) {
     for (QChar ch : QStringLiteral("ТОВ «Ява»")) {
         QTest::sendKeyEvent(QTest::KeyAction::Click, inf, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
-    EXPECT_TRUE(data()->hasPendingEdits());
+    EXPECT_TRUE(registers()->hasPendingEdits());
     EXPECT_TRUE(RegisterStore(db).all()->at(0).inf.isEmpty()) << "still pending";
     tab->grid()->setCurrentIndex(tab->grid()->model()->index(1, 1));
-    EXPECT_EQ(data()->activeRegister().zn, "КФ0002");
+    EXPECT_EQ(registers()->activeRegister().zn, "КФ0002");
     EXPECT_EQ(RegisterStore(db).all()->at(0).inf, "ТОВ «Ява»");
-    EXPECT_FALSE(data()->hasPendingEdits());
+    EXPECT_FALSE(registers()->hasPendingEdits());
 
     // Insert, type a number, post.
     tab->navigator()->button(DbNavigator::Action::Insert)->click();
-    RegisterModel* model = data()->registerModel();
+    RegisterModel* model = registers()->model();
     EXPECT_EQ(model->rowCount(), 3);
     model->setData(model->index(2, model->znColumn()), QStringLiteral("КТ0000555"));
     model->setData(model->index(2, model->passColumn()), QStringLiteral("LAN"));
@@ -377,9 +382,9 @@ TEST_F(DataFormTest, RegisterTableEditing) {
     tab->navigator()->button(DbNavigator::Action::Post)->click();
     ASSERT_EQ(RegisterStore(db).all()->size(), 3);
     EXPECT_EQ(RegisterStore(db).all()->at(2).zn, "КТ0000555");
-    EXPECT_EQ(data()->activeRegister().zn, "КТ0000555");
-    EXPECT_EQ(data()->linkSettings().parameter, "10.0.0.7");
-    EXPECT_EQ(main()->registerSelector()->count(), 3);
+    EXPECT_EQ(registers()->activeRegister().zn, "КТ0000555");
+    EXPECT_EQ(registers()->linkSettings().parameter, "10.0.0.7");
+    EXPECT_EQ(Parts::registerSelector(main())->count(), 3);
 
     // Delete asks first; "no" keeps the row.
     MessageBox::setNextAnswer(false);
@@ -388,7 +393,7 @@ TEST_F(DataFormTest, RegisterTableEditing) {
     MessageBox::setNextAnswer(true);
     tab->navigator()->button(DbNavigator::Action::Delete)->click();
     EXPECT_EQ(RegisterStore(db).all()->size(), 2);
-    EXPECT_EQ(data()->activeRegister().zn, "КФ0002");
+    EXPECT_EQ(registers()->activeRegister().zn, "КФ0002");
 
     // Cancel drops an unsaved header.
     tab->infEdit()->setPlainText("черновик");

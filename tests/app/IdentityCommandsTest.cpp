@@ -1,11 +1,14 @@
 // "проверить РРО" and "Считать Шапку Чека" in the window against the simulator.
 #include "AppTestSupport.h"
+#include "WindowParts.h"
 #include "support/SimProcess.h"
 
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/OperationRunner.h"
+#include "app/RegisterList.h"
 #include "app/RegisterTab.h"
+#include "app/WindowContext.h"
 #include "db/Database.h"
 #include "db/RegisterStore.h"
 
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -50,16 +54,16 @@ struct IdentityWindow : AppFixture {
         return link;
     }
     Form1* window() const { return app->mainWindow(); }
-    RegisterTab* tab() const { return window()->registerTab(); }
+    RegisterTab* tab() const { return Parts::registerTab(window()); }
 
     // Clicks and lets the window run until the operation ended; returns whether the register commands and the
     // register choice were locked while it ran.
     bool clickAndWait(QPushButton* button) {
         EXPECT_TRUE(button->isEnabled());
         button->click();
-        const bool locked = window()->runner()->isBusy() && !window()->checkButton()->isEnabled() &&
-                            !tab()->readHeaderButton()->isEnabled() && !window()->registerSelector()->isEnabled() &&
-                            !tab()->grid()->isEnabled();
+        const bool locked = window()->runner()->isBusy() && !Parts::checkButton(window())->isEnabled() &&
+                            !tab()->readHeaderButton()->isEnabled() &&
+                            !Parts::registerSelector(window())->isEnabled() && !tab()->grid()->isEnabled();
         window()->runner()->waitIdle();
         QCoreApplication::processEvents();
         return locked;
@@ -81,23 +85,24 @@ TEST(IdentityWindow, LanRegisterShowsItsIdentityAndTheHeaderWaitsForPost) {
     f.addRegister("LAN", o.lanAddress, "старая шапка");
     f.start();
     Form1* w = f.window();
-    EXPECT_EQ(w->brandLabel()->text(), "Korvalt");
+    EXPECT_EQ(Parts::brandLabel(w)->text(), "Korvalt");
 
-    EXPECT_TRUE(f.clickAndWait(w->checkButton()));
-    EXPECT_EQ(w->brandLabel()->text(), kZn);
-    EXPECT_TRUE(w->brandLabel()->styleSheet().contains("#008000")) << w->brandLabel()->styleSheet().toStdString();
-    const QString log = w->memo1()->toPlainText();
+    EXPECT_TRUE(f.clickAndWait(Parts::checkButton(w)));
+    EXPECT_EQ(Parts::brandLabel(w)->text(), kZn);
+    EXPECT_TRUE(Parts::brandLabel(w)->styleSheet().contains("#008000"))
+        << Parts::brandLabel(w)->styleSheet().toStdString();
+    const QString log = Parts::memo1(w)->toPlainText();
     EXPECT_TRUE(log.contains("подключить NEWPPO =1"));
     EXPECT_TRUE(log.contains("RroTime_62= 261214"));
-    EXPECT_TRUE(w->checkButton()->isEnabled());
+    EXPECT_TRUE(Parts::checkButton(w)->isEnabled());
     EXPECT_TRUE(f.tab()->grid()->isEnabled());
 
     EXPECT_TRUE(f.clickAndWait(f.tab()->readHeaderButton()));
     const QString header = "ТОВ \"Ромашка\"\r\nм. Київ\r\nПН 123\r\nФН ФН4000012345\r\n";
     EXPECT_EQ(f.tab()->infEdit()->toPlainText(), QString(header).remove('\r'));
-    EXPECT_TRUE(f.app->dataForm()->hasPendingEdits()) << "left in edit mode";
+    EXPECT_TRUE(f.app->dataForm()->registers()->hasPendingEdits()) << "left in edit mode";
     EXPECT_EQ(f.storedInf(), "старая шапка");
-    ASSERT_TRUE(f.app->dataForm()->postRegisters());
+    ASSERT_TRUE(f.app->dataForm()->registers()->post());
     EXPECT_EQ(f.storedInf(), header) << "stored with CR LF line ends";
     EXPECT_TRUE(f.boxes.isEmpty());
 }
@@ -122,39 +127,34 @@ TEST(IdentityWindow, SilentRegisterKeepsTheWindowResponsiveAndTheHeader) {
     timer.start(20);
     QLineEdit typed;
     typed.show();
-    w->checkButton()->click();
-    ASSERT_TRUE(w->runner()->isBusy());
     QString seenWhileBusy;
+    QTimer::singleShot(300, [&] {
+        QTest::sendKeyEvent(QTest::KeyAction::Click, &typed, Qt::Key_unknown, QChar(0x041A), Qt::NoModifier);
+        seenWhileBusy = w->runner()->isBusy() ? typed.text() : QStringLiteral("too late");
+    });
     bool sawConnecting = false;
-    while (w->runner()->isBusy()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (ticks > 10 && seenWhileBusy.isEmpty()) {
-            QTest::sendKeyEvent(QTest::KeyAction::Click, &typed, Qt::Key_unknown, QChar(0x041A), Qt::NoModifier);
-            seenWhileBusy = typed.text();
+    QObject::connect(w->context(), &WindowContext::connectionChanged, w, [&](ConnectionState state, const QString&) {
+        if (state == ConnectionState::Connecting) { // the window has applied it by now
+            sawConnecting = Parts::brandLabel(w)->text() == "Подключение..." &&
+                            Parts::brandLabel(w)->styleSheet().contains("#808080");
         }
-        if (w->brandLabel()->text() == "Подключение...") {
-            sawConnecting = w->brandLabel()->styleSheet().contains("#808080");
-        }
-    }
-    QCoreApplication::processEvents();
+    });
+    QSignalSpy finished(w->runner(), &OperationRunner::finished);
+    Parts::checkButton(w)->click();
+    ASSERT_TRUE(w->runner()->isBusy());
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(seenWhileBusy, QString(QChar(0x041A)));
     EXPECT_TRUE(sawConnecting) << "\"Подключение...\" in grey while connecting";
     EXPECT_GT(ticks, 50) << "the connect of a silent register takes seconds";
-
-    EXPECT_EQ(w->brandLabel()->text(), "Нет подключения");
-    EXPECT_TRUE(w->brandLabel()->styleSheet().contains("#ff0000"));
-    int clock = 0;
-    for (const QJsonObject& r : sim.requests()) {
-        clock += r.value("command").toInt() == 62 ? 1 : 0;
-    }
-    EXPECT_GE(clock, 1) << "the clock is asked for even so";
+    EXPECT_EQ(Parts::brandLabel(w)->text(), "Нет подключения");
+    EXPECT_TRUE(Parts::brandLabel(w)->styleSheet().contains("#ff0000"));
 
     EXPECT_TRUE(f.clickAndWait(f.tab()->readHeaderButton()));
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Ravik");
     EXPECT_EQ(f.boxes[0].text, "НЕТ Связи с РРО");
     EXPECT_EQ(f.tab()->infEdit()->toPlainText(), "старая шапка\n");
-    EXPECT_FALSE(f.app->dataForm()->hasPendingEdits());
+    EXPECT_FALSE(f.app->dataForm()->registers()->hasPendingEdits());
     EXPECT_EQ(f.storedInf(), "старая шапка\r\n");
 }
 

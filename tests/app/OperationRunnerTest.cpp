@@ -1,13 +1,14 @@
 #include "AppTestSupport.h"
+#include "WindowParts.h"
 
+#include "app/CommandStates.h"
 #include "app/Form1.h"
 #include "app/OperationRunner.h"
-#include "app/WindowContext.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -22,12 +23,13 @@ TEST(OperationRunner, RunsOffTheWindowThreadOneAtATimeAndStops) {
 
     std::atomic<bool> ranOnWorker{false};
     std::atomic<int> loops{0};
+    QSignalSpy states(runner, &OperationRunner::stateChanged);
     const bool started = runner->start("loop", [&](OperationContext& ctx) {
         ranOnWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
-        ctx.linkState().allowRun();
-        ctx.setBrand(QStringLiteral("Подключение..."), BrandColor::Grey);
+        ctx.reportConnection(ConnectionState::Connecting, QString());
+        ctx.setPhase(OperationPhase::Reading);
         ctx.logLine(QStringLiteral("первая строка"));
-        while (!ctx.linkState().stopped() && loops < 500) {
+        while (!ctx.stopRequested() && loops < 500) {
             ++loops;
             ctx.sleepMs(10);
         }
@@ -43,49 +45,73 @@ TEST(OperationRunner, RunsOffTheWindowThreadOneAtATimeAndStops) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 150) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_GT(ticks, 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 5 && runner->state() == RunState::Reading; }, 5000));
     runner->requestStop();
     runner->waitIdle();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(ranOnWorker);
     EXPECT_LT(loops, 500);
-    EXPECT_EQ(w->brandLabel()->text(), "Подключение...");
+    EXPECT_EQ(Parts::brandLabel(w)->text(), "Подключение...");
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Ravik");
     EXPECT_EQ(f.boxes[0].text, "ВЫПОЛНЕНО");
-    EXPECT_EQ(w->memo1()->toPlainText(), "первая строка\nпосле сообщения");
+    EXPECT_EQ(Parts::memo1(w)->toPlainText(), "первая строка\nпосле сообщения");
     EXPECT_FALSE(runner->isBusy());
-    EXPECT_TRUE(runner->start("again", [](OperationContext&) {}));
+    QList<RunState> seen;
+    for (const QList<QVariant>& s : states) {
+        seen << s[0].value<RunState>();
+    }
+    EXPECT_EQ(seen, (QList<RunState>{RunState::Connecting, RunState::Reading, RunState::Idle}));
+
+    // A stop of the last operation does not carry over: the next one starts with "P".
+    std::atomic<bool> stoppedAtStart{true};
+    EXPECT_TRUE(runner->start("again", [&](OperationContext& ctx) { stoppedAtStart = ctx.stopRequested(); }));
     runner->waitIdle();
+    EXPECT_FALSE(stoppedAtStart);
 }
 
-TEST(OperationRunner, ClosingTheWindowEndsARunningOperation) {
+TEST(OperationRunner, ClosingTheWindowCancelsARunningOperation) {
     AppFixture f;
     Form1* w = f.start().mainWindow();
     std::atomic<bool> ended{false};
+    std::atomic<bool> cancelled{false};
     ASSERT_TRUE(w->runner()->start("endless", [&](OperationContext& ctx) {
-        ctx.linkState().allowRun();
-        while (!ctx.linkState().stopped()) {
+        // "Стоп" keeps being reset, as the journal's loops do; closing ends the loop all the same.
+        while (!ctx.cancelled()) {
+            ctx.linkState().allowRun();
             ctx.logLine(QStringLiteral("шаг"));
-            ctx.sleepMs(5);
+            ctx.sleepMs(10000); // cut short by the close
         }
+        cancelled = true;
         // Reaches a window that is going away: it must neither block nor touch it.
         ctx.notify(QStringLiteral("Ravik"), QStringLiteral("ВЫПОЛНЕНО"));
-        ctx.setBrand(QStringLiteral("Korvalt"), BrandColor::Initial);
+        ctx.reportConnection(ConnectionState::Initial, QString());
         ended = true;
     }));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 50) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Parts::memo1(w)->toPlainText().isEmpty(); }, 5000));
     f.app.reset();
     EXPECT_TRUE(ended);
+    EXPECT_TRUE(cancelled);
     EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+// Which commands each state of the runner leaves usable, with and without an active register.
+TEST(CommandStates, FollowTheRunnerStateAndTheActiveRegister) {
+    struct Case {
+        RunState state;
+        bool active;
+        CommandStates expected; // check, header, choice, read, write, delete, stop
+    };
+    const Case cases[] = {
+        {RunState::Idle, true, {true, true, true, true, true, true, false}},
+        {RunState::Idle, false, {false, false, true, false, false, false, false}},
+        {RunState::Connecting, true, {false, false, false, false, false, false, true}},
+        {RunState::Reading, true, {false, false, false, false, false, false, true}},
+        {RunState::Writing, false, {false, false, false, false, false, false, true}},
+        {RunState::Closing, true, {false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(commandStates(c.state, c.active) == c.expected) << int(c.state) << " " << c.active;
+    }
 }

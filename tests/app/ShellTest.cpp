@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "WindowParts.h"
 
 #include "app/Form1.h"
 #include "app/FullScreenScaling.h"
@@ -20,9 +21,9 @@
 namespace {
 QStringList visibleTabs(Form1* w) {
     QStringList names;
-    for (int i = 0; i < w->pages()->count(); ++i) {
-        if (w->pages()->isTabVisible(i)) {
-            names << w->pages()->tabText(i);
+    for (int i = 0; i < Parts::pages(w)->count(); ++i) {
+        if (Parts::pages(w)->isTabVisible(i)) {
+            names << Parts::pages(w)->tabText(i);
         }
     }
     return names;
@@ -38,10 +39,10 @@ TEST(Shell, NoSettingsFileShowsEverythingAndSavingWritesTheFourKeys) {
     EXPECT_EQ(w->windowTitle(), "Korvalt Ravik_PRO v2.0 (2025) ");
     EXPECT_EQ(visibleTabs(w), kAllTabs);
     EXPECT_EQ(StyleManager::current(), "Windows");
-    EXPECT_EQ(w->brandLabel()->text(), "Korvalt");
+    EXPECT_EQ(Parts::brandLabel(w)->text(), "Korvalt");
     EXPECT_TRUE(f.boxes.isEmpty());
 
-    w->mainMenu()->saveSettings->trigger();
+    Parts::mainMenu(w)->saveSettings->trigger();
     const QByteArray ini = f.readFile("XM.lic");
     for (const char* key : {"ReadKLEF=1", "Report=1", "RegRRO=1", "TablYKT=1"}) {
         EXPECT_TRUE(ini.contains(key)) << key << "\n" << ini.constData();
@@ -53,12 +54,12 @@ TEST(Shell, TabKeysHideTabsAndTheirItemsShowThemAgain) {
     AppFixture f;
     f.writeFile("XM.lic", "[Seting]\r\nReadKLEF=0\r\nTablYKT=false\r\n");
     Form1* w = f.start().mainWindow();
-    EXPECT_FALSE(w->mainMenu()->showJournal->isChecked());
+    EXPECT_FALSE(Parts::mainMenu(w)->showJournal->isChecked());
     EXPECT_EQ(visibleTabs(w), (QStringList{kAllTabs[0], kAllTabs[2], kAllTabs[3]}));
-    w->mainMenu()->showJournal->trigger();
-    EXPECT_TRUE(w->mainMenu()->showJournal->isChecked());
+    Parts::mainMenu(w)->showJournal->trigger();
+    EXPECT_TRUE(Parts::mainMenu(w)->showJournal->isChecked());
     EXPECT_EQ(visibleTabs(w), (QStringList{kAllTabs[0], kAllTabs[1], kAllTabs[2], kAllTabs[3]}));
-    w->mainMenu()->showSales->trigger();
+    Parts::mainMenu(w)->showSales->trigger();
     EXPECT_FALSE(visibleTabs(w).contains(kAllTabs[2]));
 }
 
@@ -82,7 +83,7 @@ TEST(Shell, ChosenStyleIsStoredWithoutAccelerantAndSurvivesARestart) {
     Form1* again = f.start().mainWindow();
     EXPECT_EQ(StyleManager::current(), "Mint");
     int checked = 0;
-    for (QAction* a : again->mainMenu()->styleMenu->actions()) {
+    for (QAction* a : Parts::mainMenu(again)->styleMenu->actions()) {
         if (a->isChecked()) {
             ++checked;
             EXPECT_EQ(a->text(), "Mint");
@@ -153,17 +154,17 @@ TEST(Shell, ScalingGrowsEverythingAndUncheckingPutsTheDesignBack) {
     const QSize size = w->size();
     const int nameWidth = grid->columnWidth(2);
     const int rowHeight = grid->verticalHeader()->defaultSectionSize();
-    const qreal brandPoints = w->brandLabel()->font().pointSizeF();
+    const qreal brandPoints = Parts::brandLabel(w)->font().pointSizeF();
 
     WindowScaler::apply(w, 150);
     EXPECT_EQ(w->width(), (size.width() * 150 + 50) / 100);
     EXPECT_EQ(grid->columnWidth(2), nameWidth * 3 / 2);
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), (rowHeight * 150 + 50) / 100);
-    EXPECT_DOUBLE_EQ(w->brandLabel()->font().pointSizeF(), brandPoints * 1.5);
+    EXPECT_DOUBLE_EQ(Parts::brandLabel(w)->font().pointSizeF(), brandPoints * 1.5);
 
     WindowScaler::apply(w, 100);
     EXPECT_EQ(w->size(), size);
     EXPECT_EQ(grid->columnWidth(2), nameWidth);
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), rowHeight);
-    EXPECT_DOUBLE_EQ(w->brandLabel()->font().pointSizeF(), brandPoints);
+    EXPECT_DOUBLE_EQ(Parts::brandLabel(w)->font().pointSizeF(), brandPoints);
 }

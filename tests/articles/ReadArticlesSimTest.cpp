@@ -3,12 +3,14 @@
 #include "ArticleOpsTestSupport.h"
 
 #include "articles/ArticleSink.h"
+#include "articles/DeleteArticles.h"
 #include "articles/ReadArticles.h"
+#include "articles/WriteArticles.h"
 
 #include <gtest/gtest.h>
 
 using namespace ArticleOpsTest;
-using Outcome = ReadArticles::Outcome;
+using Outcome = ArticleOutcome;
 
 namespace {
 
@@ -139,6 +141,44 @@ TEST(ReadArticlesSim, StopReadsExactlyOneMoreArticle) {
         EXPECT_EQ(messages(ctx), QStringList{"Ravik: ВЫПОЛНЕНО"});
         sim.stop();
         EXPECT_EQ(articleRequests(sim, "N").size(), c.rowsRead - 1);
+    }
+}
+
+// "Стоп" pressed while the connect runs counts: no operation sends an article request afterwards.
+TEST(ArticleOpsSim, StopDuringTheConnectSendsNoArticleRequest) {
+    class StopWhileConnecting : public BasicContext {
+    public:
+        using BasicContext::BasicContext;
+        void reportConnection(ConnectionState state, const QString& title) override {
+            BasicContext::reportConnection(state, title);
+            if (state == ConnectionState::Connecting) {
+                linkState().requestStop();
+            }
+        }
+    };
+    const QString address = QStringLiteral("127.0.30.40");
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(lanOptions(2, address, threeArticles()))) << sim.error().toStdString();
+    const std::function<ArticleResult(OperationContext&, ArticleSink&, ArticleSheet&)> operations[] = {
+        [](OperationContext& ctx, ArticleSink& sink, ArticleSheet&) { return ReadArticles::run(ctx, sink, "1", "9"); },
+        [](OperationContext& ctx, ArticleSink& sink, ArticleSheet& sheet) {
+            return WriteArticles::run(ctx, sink, sheet.rows(0, 2), "1", "9");
+        },
+        [](OperationContext& ctx, ArticleSink& sink, ArticleSheet&) { return DeleteArticles::run(ctx, sink); },
+    };
+    for (const auto& operation : operations) {
+        StopWhileConnecting ctx(LinkSettings{"LAN", address});
+        ArticleSheet sheet;
+        sheet.setText(0, 1, "7");
+        SheetSink sink(sheet);
+        const ArticleResult result = operation(ctx, sink, sheet);
+        EXPECT_EQ(result.outcome, Outcome::Stopped);
+        EXPECT_TRUE(ctx.messages().isEmpty());
+        EXPECT_EQ(sheet.text(0, 1), "7");
+    }
+    sim.stop();
+    for (const QJsonObject& r : sim.requests()) {
+        EXPECT_NE(r.value("command").toInt(), 107) << "an article request went out";
     }
 }
 

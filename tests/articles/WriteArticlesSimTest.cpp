@@ -39,7 +39,7 @@ TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
     BasicContext ctx({"LAN", "127.0.31.1"});
     auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
 
-    EXPECT_EQ(result.outcome, WriteArticles::Outcome::Done);
+    EXPECT_EQ(result.outcome, ArticleOutcome::Done);
     EXPECT_EQ(result.sent, 3);
     EXPECT_EQ(result.message, "ВЫПОЛНЕНО");
     ASSERT_EQ(ctx.messages().size(), 1);
@@ -170,7 +170,7 @@ TEST(WriteArticlesSim, RegisterFallingSilentEndsTheWalk) {
     BasicContext ctx({"LAN", "127.0.31.20"});
     const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
 
-    EXPECT_EQ(result.outcome, WriteArticles::Outcome::NoLink);
+    EXPECT_EQ(result.outcome, ArticleOutcome::NoLink);
     ASSERT_EQ(ctx.messages().size(), 1);
     EXPECT_EQ(ctx.messages()[0].text, "НЕТ Связи с РРО");
     EXPECT_EQ(sheet.rowCount(), ArticleSheet::kInitialRows + 1);

@@ -2,7 +2,10 @@
 #include "CliRun.h"
 #include "support/SimProcess.h"
 
+#include "articles/ArticleWorkbook.h"
+#include "cli/ArticleCommandOptions.h"
 #include "cli/Cli.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,4 +103,69 @@ TEST(ArticlesCommand, FailuresExitWithOne) {
     EXPECT_EQ(r.rc, 2);
     EXPECT_TRUE(r.out.contains("«с»")) << r.out.toStdString();
     EXPECT_EQ(runCli({"--workdir", wd, "articles", "read", "КР1"}).rc, 2) << "--csv is required";
+}
+
+TEST(ArticlesCommand, ReadToWorkbookAndWriteFromWorkbook) {
+    QTemporaryDir dir;
+    const QString wd = dir.path();
+    SimProcess sim;
+    const QJsonArray articles{QJsonObject{{"code", 10}, {"name", "Молоко"}, {"ukt", "0401201100"}},
+                              QJsonObject{{"code", 5}, {"name", "Хліб"}, {"price", "12.50"}}};
+    ASSERT_TRUE(sim.start(simOptions("127.0.32.4", articles))) << sim.error().toStdString();
+    ASSERT_EQ(runCli({"--workdir", wd, "registers", "add", "КР00012345", "LAN", "127.0.32.4"}).rc, 0);
+
+    // A workbook gets ".xlsx" and a sheet named after the register, as in the window.
+    const QString base = QDir(wd).filePath("коди");
+    CliRun r = runCli({"--workdir", wd, "articles", "read", "КР00012345", "--xlsx", base});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("файл " + base + ".xlsx")) << r.out.toStdString();
+    QString error;
+    const auto table = ArticleWorkbook::readWorkbook(base + ".xlsx", &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    EXPECT_EQ(table->sheetName, QStringLiteral("КР00012345"));
+    EXPECT_EQ(table->text(0, 2), QStringLiteral("Название"));
+    EXPECT_EQ(table->text(1, 0), QStringLiteral("5"));
+    EXPECT_EQ(table->text(1, 2), QStringLiteral("Хліб"));
+    EXPECT_EQ(table->text(2, 0), QStringLiteral("10"));
+    EXPECT_EQ(table->text(2, 1), QStringLiteral("0401201100"));
+
+    // Back into a register that forgot its articles.
+    ASSERT_EQ(runCli({"--workdir", wd, "articles", "delete", "КР00012345"}).rc, 0);
+    r = runCli({"--workdir", wd, "articles", "write", "КР00012345", "--xlsx", base + ".xlsx"});
+    EXPECT_EQ(r.rc, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Отправлено артикулов: 2, отклонено: 0")) << r.out.toStdString();
+
+    const QString notWorkbook = TestSupport::sourceDir() + "/tests/data/workbooks/text.xls";
+    r = runCli({"--workdir", wd, "articles", "write", "КР00012345", "--xlsx", notWorkbook});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("Ошибка чтения файла " + notWorkbook + ": Файл не является книгой Excel."))
+        << r.err.toStdString();
+    EXPECT_EQ(runCli({"--workdir", wd, "articles", "write", "КР00012345", "--xlsx", "a", "--csv", "b"}).rc, 2);
+
+    sim.stop();
+    const QJsonArray stored = sim.dumpedState().value("articles").toArray();
+    ASSERT_EQ(stored.size(), 2);
+}
+
+TEST(ArticlesCommand, FilesNamedAsTheWindowNamesThem) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("папка");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QStringList args;
+        QString file;
+    };
+    const std::vector<Case> cases = {
+        {{"--csv", "/d/коди"}, "/d/коди"},
+        {{"--xlsx", "/d/коди"}, "/d/коди.xlsx"},
+        {{"--xlsx", "/d/коди.xls"}, "/d/коди.xlsx"},
+        {{"--csv", folder}, folder + "/КР 1_14-12-25.csv"},
+        {{"--xlsx", folder}, folder + "/КР 1_14-12-25.xlsx"},
+    };
+    for (const Case& c : cases) {
+        ArticleCommandOptions options;
+        ASSERT_EQ(options.parse(c.args, true, true), QString());
+        EXPECT_EQ(options.outputFile(QStringLiteral("КР 1"), QDate(2025, 12, 14)), c.file)
+            << c.args.join(' ').toStdString();
+    }
 }

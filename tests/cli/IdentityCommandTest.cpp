@@ -53,36 +53,30 @@ QJsonObject registerState(const QString& identity) {
                        {"header", QJsonArray{"ТОВ \"Ромашка\"", "м. Київ"}}};
 }
 
-TEST(IdentityCommands, CheckAndHeaderOverLanAndSerial) {
-    struct Case {
-        bool lan;
-        int variant;
-    };
-    for (const Case c : {Case{true, 1}, Case{false, 2}}) {
-        SCOPED_TRACE(c.lan ? "LAN" : "pty");
-        SimProcess sim;
-        SimProcess::Options o;
-        o.variant = c.variant;
-        o.state = registerState(QStringLiteral("КР00012345"));
-        o.lanAddress = c.lan ? QStringLiteral("127.0.21.10") : QString();
-        o.pty = !c.lan;
-        ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
-        Workdir wd;
-        wd.add("КР00012345", c.lan ? "LAN" : wd.port(sim), c.lan ? o.lanAddress : "115200", "старая шапка");
-        const QString log = wd.dir.filePath("exchange.log");
+// The commands' own layer: what they print, the exchange log file and the stored header (the link's transports
+// and variants are the link tests' business).
+TEST(IdentityCommands, CheckAndHeaderPrintAndStore) {
+    SimProcess sim;
+    SimProcess::Options o;
+    o.variant = 1;
+    o.state = registerState(QStringLiteral("КР00012345"));
+    o.lanAddress = QStringLiteral("127.0.21.10");
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+    Workdir wd;
+    wd.add("КР00012345", "LAN", o.lanAddress, "старая шапка");
+    const QString log = wd.dir.filePath("exchange.log");
 
-        CliRun r = wd.run({"check", "КР00012345", "--exchange-log", log});
-        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, QString("КР00012345\nvariant %1\n").arg(c.variant));
-        QFile logFile(log);
-        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains("RroTime_62= 261214"));
+    CliRun r = wd.run({"check", "КР00012345", "--exchange-log", log});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "КР00012345\nvariant 1\n");
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains("RroTime_62= 261214"));
 
-        r = wd.run({"header", "КР00012345"});
-        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, "ТОВ \"Ромашка\"\nм. Київ\nФН ФН4000012345\n");
-        EXPECT_EQ(wd.inf("КР00012345"), "ТОВ \"Ромашка\"\r\nм. Київ\r\nФН ФН4000012345\r\n");
-    }
+    r = wd.run({"header", "КР00012345"});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "ТОВ \"Ромашка\"\nм. Київ\nФН ФН4000012345\n");
+    EXPECT_EQ(wd.inf("КР00012345"), "ТОВ \"Ромашка\"\r\nм. Київ\r\nФН ФН4000012345\r\n");
 }
 
 TEST(IdentityCommands, SilentOrForeignRegisterExitsWithOneAndKeepsTheHeader) {
@@ -150,7 +144,9 @@ TEST(IdentityCommands, BadLinkSettingsAreNamedAndNothingIsSent) {
             EXPECT_EQ(r.rc, 1);
             EXPECT_TRUE(r.out.startsWith("Korvalt: ")) << r.out.toStdString();
             EXPECT_TRUE(r.out.contains(cases[i].named)) << r.out.toStdString();
-            EXPECT_FALSE(r.err.isEmpty());
+            // And a line of the command's own that says the link did not open, and why.
+            EXPECT_TRUE(r.err.contains("связь не открыта")) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(cases[i].named)) << r.err.toStdString();
             EXPECT_EQ(wd.inf(QString("КР%1").arg(i)), "шапка");
         }
     }

@@ -20,7 +20,7 @@ TEST(BasicContext, KeepsLogsWritesTheFileAndPrintsMessages) {
     ctx.traceLine("Start1 hex= 09");
     ctx.journalLogLine("124");
     ctx.notify("Korvalt", "Ошибка подключения ");
-    ctx.setBrand("К0001", BrandColor::Green);
+    ctx.reportConnection(ConnectionState::Connected, "К0001");
 
     EXPECT_EQ(ctx.log(), QStringList({"Запрос отправлено  = 08"}));
     EXPECT_EQ(ctx.trace(), QStringList({"Start1 hex= 09"}));
@@ -29,7 +29,7 @@ TEST(BasicContext, KeepsLogsWritesTheFileAndPrintsMessages) {
     EXPECT_EQ(ctx.messages()[0].text, "Ошибка подключения ");
     EXPECT_EQ(printed, "Korvalt: Ошибка подключения \n");
     EXPECT_EQ(ctx.brandCaption(), "К0001");
-    EXPECT_EQ(ctx.brandColor(), BrandColor::Green);
+    EXPECT_EQ(ctx.connection(), ConnectionState::Connected);
 
     QFile file(dir.filePath("exchange.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

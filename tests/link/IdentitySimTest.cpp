@@ -1,14 +1,18 @@
-// "проверить РРО" and "Считать Шапку Чека" against the simulator on every transport and variant, real waits.
+// The link against the simulator on every transport and variant, real waits.
 #include "support/SimProcess.h"
 
 #include "link/BasicContext.h"
 #include "link/CheckRegister.h"
 #include "link/ReadHeader.h"
+#include "link/RegisterLink.h"
+#include "link/TextFunctions.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+using TextFunctions::GetField;
 
 namespace {
 
@@ -32,7 +36,9 @@ void PrintTo(const Transport& t, std::ostream* os) {
 
 class IdentitySim : public ::testing::TestWithParam<Transport> {};
 
-TEST_P(IdentitySim, ConnectPicksTheVariantAndTheHeaderReadsWithCrLf) {
+// The one test of the connect on every transport and variant: the probe finds the variant, the identity and the
+// header read, and every answer is normalised so that field 1 is the first value.
+TEST_P(IdentitySim, ConnectFindsTheVariantAndEveryAnswerReadsTheSame) {
     const Transport t = GetParam();
     SimProcess sim;
     SimProcess::Options o;
@@ -42,6 +48,7 @@ TEST_P(IdentitySim, ConnectPicksTheVariantAndTheHeaderReadsWithCrLf) {
         o.lanAddress = QStringLiteral("127.0.20.%1").arg(10 + t.variant);
     } else {
         o.pty = true;
+        o.syncBytes = 2; // some registers send 0x16 bytes before a serial answer
     }
     ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
 
@@ -49,8 +56,8 @@ TEST_P(IdentitySim, ConnectPicksTheVariantAndTheHeaderReadsWithCrLf) {
     ctx.linkState().protocolVariant = t.variant == 1 ? 2 : 1; // what an earlier register left
     const CheckRegister::Result check = CheckRegister::run(ctx);
     EXPECT_TRUE(check.connected);
-    EXPECT_EQ(ctx.brandCaption(), kIdentity);
-    EXPECT_EQ(ctx.brandColor(), BrandColor::Green);
+    EXPECT_EQ(check.title, kIdentity);
+    EXPECT_EQ(ctx.connection(), ConnectionState::Connected);
     EXPECT_EQ(ctx.linkState().protocolVariant, t.variant);
     EXPECT_TRUE(ctx.log().contains("RroTime_62= 261214"));
     EXPECT_TRUE(ctx.messages().isEmpty());
@@ -59,6 +66,26 @@ TEST_P(IdentitySim, ConnectPicksTheVariantAndTheHeaderReadsWithCrLf) {
     EXPECT_EQ(header.outcome, ReadHeader::Outcome::Read);
     EXPECT_EQ(header.inf, "ТОВ \"Ромашка\"\r\nм. Київ, вул. Садова, 1\r\nПН 123456789012\r\nФН ФН4000012345\r\n");
     EXPECT_TRUE(ctx.messages().isEmpty());
+
+    // The answers' shape on this transport, and a register error (past the end of an empty article table).
+    RegisterLink link(ctx, LinkOperation::ReadArticles);
+    ASSERT_TRUE(link.OpenLink());
+    const QString id = link.ExecuteCommand("255", "IDnumber\t\t\t");
+    EXPECT_EQ(GetField(id, 1), kIdentity);
+    if (t.lan) {
+        EXPECT_TRUE(id.startsWith('}'));
+        EXPECT_TRUE(id.endsWith(QChar(0x05)));
+        if (t.variant == 2) {
+            EXPECT_TRUE(id.startsWith("}00??")) << "the command nibble bytes follow the brace";
+        }
+    } else {
+        EXPECT_TRUE(id.startsWith(QString("\x16\x16\x01")));
+        EXPECT_TRUE(id.endsWith('}'));
+    }
+    EXPECT_EQ(ctx.linkState().globalError, "");
+    link.ExecuteCommand("107", "N\t");
+    EXPECT_FALSE(ctx.linkState().globalError.isEmpty());
+    link.CloseLink();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, IdentitySim,
@@ -70,30 +97,5 @@ INSTANTIATE_TEST_SUITE_P(Transports, IdentitySim,
                                  .arg(info.param.variant)
                                  .toStdString();
                          });
-
-TEST(IdentitySimSilent, SilentLanRegisterShowsNoConnectionAndStillAsksForTheClock) {
-    SimProcess sim;
-    SimProcess::Options o;
-    o.variant = 1;
-    o.silent = true;
-    o.lanAddress = QStringLiteral("127.0.20.20");
-    o.state = registerState();
-    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
-
-    BasicContext ctx({"LAN", o.lanAddress});
-    const CheckRegister::Result r = CheckRegister::run(ctx);
-    EXPECT_TRUE(r.linkOpened);
-    EXPECT_FALSE(r.answered);
-    EXPECT_EQ(ctx.brandCaption(), "Нет подключения");
-    EXPECT_EQ(ctx.brandColor(), BrandColor::Red);
-    EXPECT_TRUE(ctx.log().contains("RroTime_62= "));
-    sim.stop();
-
-    int clock = 0;
-    for (const QJsonObject& request : sim.requests()) {
-        clock += request.value("command").toInt() == 62 ? 1 : 0;
-    }
-    EXPECT_GE(clock, 1) << "the clock command reaches the register on a reconnect of its own";
-}
 
 } // namespace

@@ -54,19 +54,21 @@ int sentCommands(const ScriptedContext& ctx, const char* command) {
     return n;
 }
 
-TEST(CheckRegister, IdentityDecidesCaptionAndColourAndTheClockIsAlwaysRead) {
+TEST(CheckRegister, IdentityDecidesTheConnectionAndTheClockIsAlwaysRead) {
     struct Case {
         const char* name;
         QString identity; // empty: the register is silent
         QString title;
-        BrandColor color;
+        ConnectionState state;
         QString clock;
         QString logDate;
     };
     const Case cases[] = {
-        {"cyrillic", QStringLiteral("КР00012345"), QStringLiteral("КР00012345"), BrandColor::Green, kClock, "261214"},
-        {"latin K", QStringLiteral("KР00012345"), QStringLiteral("Нет подключения"), BrandColor::Red, kClock, "261214"},
-        {"silent", QString(), QStringLiteral("Нет подключения"), BrandColor::Red, QString(), QString()},
+        {"cyrillic", QStringLiteral("КР00012345"), QStringLiteral("КР00012345"), ConnectionState::Connected, kClock,
+         "261214"},
+        {"latin K", QStringLiteral("KР00012345"), QStringLiteral("Нет подключения"), ConnectionState::NotConnected,
+         kClock, "261214"},
+        {"silent", QString(), QStringLiteral("Нет подключения"), ConnectionState::NotConnected, QString(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,13 +80,14 @@ TEST(CheckRegister, IdentityDecidesCaptionAndColourAndTheClockIsAlwaysRead) {
         ctx.peer.respond = reg;
 
         const CheckRegister::Result r = CheckRegister::run(ctx);
-        EXPECT_TRUE(r.linkOpened);
+        EXPECT_TRUE(r.linkOpened());
         EXPECT_EQ(r.answered, !c.identity.isEmpty());
+        EXPECT_EQ(r.connected, c.state == ConnectionState::Connected);
         EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(ctx.connection(), c.state);
         EXPECT_EQ(ctx.brandCaption(), c.title);
-        EXPECT_EQ(ctx.brandColor(), c.color);
         EXPECT_EQ(ctx.linkState().registerTitle, c.title);
-        EXPECT_EQ(CheckRegister::isConnectedCaption(ctx.brandCaption()), c.color == BrandColor::Green);
+        EXPECT_EQ(ctx.phases().first(), OperationPhase::Connecting);
         EXPECT_EQ(ctx.linkState().protocolVariant, 2);
         EXPECT_GE(sentCommands(ctx, "62"), 1) << "the clock is asked for even after a silent identification";
         EXPECT_TRUE(ctx.log().contains("<out_62= " + c.clock));
@@ -98,13 +101,12 @@ TEST(CheckRegister, IdentityDecidesCaptionAndColourAndTheClockIsAlwaysRead) {
 
 TEST(CheckRegister, PortThatCannotOpenLeavesKorvaltAndSendsNothing) {
     ScriptedContext ctx({"COM3", "115200"});
-    ctx.setBrand("КР1", BrandColor::Green);
     ctx.peer.openFails = true;
     const CheckRegister::Result r = CheckRegister::run(ctx);
-    EXPECT_FALSE(r.linkOpened);
+    EXPECT_FALSE(r.linkOpened());
     EXPECT_EQ(r.title, "Korvalt");
     EXPECT_EQ(ctx.brandCaption(), "Korvalt");
-    EXPECT_EQ(ctx.brandColor(), BrandColor::Grey) << "left grey after a failed connect";
+    EXPECT_EQ(ctx.connection(), ConnectionState::LinkFailed) << "the window keeps the grey of the attempt";
     EXPECT_TRUE(ctx.peer.sent.isEmpty());
     ASSERT_EQ(ctx.messages().size(), 1);
     EXPECT_EQ(ctx.messages()[0].caption, "Korvalt");

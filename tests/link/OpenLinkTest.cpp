@@ -79,7 +79,7 @@ TEST(OpenLink, SerialProbingSendsTheShortIdentification) {
     }
 }
 
-TEST(OpenLink, UnopenablePortIsReportedInTheRowStyleAndNothingIsSent) {
+TEST(OpenLink, UnopenablePortIsReturnedInTheRowStyleAndNothingIsSent) {
     struct Case {
         LinkOperation op;
         bool notFound;
@@ -94,17 +94,17 @@ TEST(OpenLink, UnopenablePortIsReportedInTheRowStyleAndNothingIsSent) {
     };
     for (const Case& c : cases) {
         ScriptedContext ctx({"COM3", "9600"});
-        ctx.setBrand("К0001", BrandColor::Green);
         ctx.peer.openFails = true;
         ctx.peer.notFound = c.notFound;
         RegisterLink link(ctx, c.op);
-        EXPECT_FALSE(link.OpenLink());
+        const LinkOpen open = link.OpenLink();
+        ASSERT_FALSE(open);
         EXPECT_FALSE(link.isOpen());
-        ASSERT_EQ(ctx.messages().size(), 1);
-        EXPECT_EQ(ctx.messages()[0].caption, "Korvalt");
-        EXPECT_EQ(ctx.messages()[0].text, c.text);
-        EXPECT_EQ(ctx.brandCaption(), c.brandReset ? "Korvalt" : "К0001");
-        EXPECT_EQ(ctx.brandColor(), BrandColor::Green) << "the caption changes, not the colour";
+        EXPECT_TRUE(ctx.messages().isEmpty()) << "the link tells nobody; its caller decides";
+        EXPECT_EQ(open.error().kind, LinkError::Kind::PortFailed);
+        EXPECT_EQ(open.error().caption, "Korvalt");
+        EXPECT_EQ(open.error().message, c.text);
+        EXPECT_EQ(open.error().resetsBrand, c.brandReset);
         EXPECT_TRUE(ctx.peer.sent.isEmpty());
         EXPECT_EQ(link.ExecuteCommand("62", ""), TextFunctions::NoAnswer());
         EXPECT_TRUE(ctx.peer.sent.isEmpty());
@@ -128,10 +128,10 @@ TEST(OpenLink, BadSettingsAreNamedAndNothingIsOpened) {
         ScriptedContext ctx(c.settings);
         ctx.peer.openFails = c.settings.type.isEmpty();
         RegisterLink link(ctx, LinkOperation::ReadJournal);
-        EXPECT_FALSE(link.OpenLink()) << c.settings.type.toStdString() << c.settings.parameter.toStdString();
-        ASSERT_EQ(ctx.messages().size(), 1);
-        EXPECT_EQ(ctx.messages()[0].caption, "Korvalt");
-        EXPECT_TRUE(ctx.messages()[0].text.contains(c.problem)) << ctx.messages()[0].text.toStdString();
+        const LinkOpen open = link.OpenLink();
+        ASSERT_FALSE(open) << c.settings.type.toStdString() << c.settings.parameter.toStdString();
+        EXPECT_EQ(open.error().caption, "Korvalt");
+        EXPECT_TRUE(open.error().message.contains(c.problem)) << open.error().message.toStdString();
         EXPECT_TRUE(ctx.peer.sent.isEmpty());
         EXPECT_EQ(ctx.peer.opens, c.settings.type.isEmpty() ? 1 : 0);
     }
@@ -143,11 +143,21 @@ TEST(OpenLink, LanConnectFailure) {
     ctx.peer.errorCode = 1;
     ctx.peer.errorText = "Connection refused";
     RegisterLink link(ctx, LinkOperation::WriteArticles);
-    EXPECT_FALSE(link.OpenLink());
-    ASSERT_EQ(ctx.messages().size(), 1);
-    EXPECT_EQ(ctx.messages()[0].text, "Ошибка подключения #1\r\n\r\nConnection refused");
-    EXPECT_EQ(ctx.brandCaption(), "Korvalt");
+    const LinkOpen open = link.OpenLink();
+    ASSERT_FALSE(open);
+    EXPECT_EQ(open.error().kind, LinkError::Kind::ConnectFailed);
+    EXPECT_EQ(open.error().message, "Ошибка подключения #1\r\n\r\nConnection refused");
+    EXPECT_TRUE(open.error().resetsBrand);
     EXPECT_EQ(ctx.log(), QStringList({"LAN"}));
+
+    // What the operations do with it: the box of the row's style, and the brand label back to "Korvalt".
+    ctx.reportConnection(ConnectionState::Connected, "К0001");
+    reportLinkError(ctx, open.error());
+    ASSERT_EQ(ctx.messages().size(), 1);
+    EXPECT_EQ(ctx.messages()[0].caption, "Korvalt");
+    EXPECT_EQ(ctx.messages()[0].text, open.error().message);
+    EXPECT_EQ(ctx.connection(), ConnectionState::LinkFailed);
+    EXPECT_EQ(ctx.brandCaption(), "Korvalt");
 }
 
 TEST(OpenLink, HeaderRowSessionOnlyInVariants0And1AndTimeoutFails) {
@@ -158,11 +168,13 @@ TEST(OpenLink, HeaderRowSessionOnlyInVariants0And1AndTimeoutFails) {
             ctx.peer.respond = [answers](const QByteArray&) { return answers ? greeting("v1.0.0.0") : QByteArray(); };
             RegisterLink link(ctx, LinkOperation::ReadHeader);
             const bool expectOpen = variant == 2 || answers;
-            EXPECT_EQ(link.OpenLink(), expectOpen) << variant << answers;
+            const LinkOpen open = link.OpenLink();
+            EXPECT_EQ(open.ok(), expectOpen) << variant << answers;
             EXPECT_EQ(ctx.peer.sent.size(), variant == 2 ? 0 : 1);
             if (!expectOpen) {
-                ASSERT_EQ(ctx.messages().size(), 1);
-                EXPECT_TRUE(ctx.messages()[0].text.startsWith("Winsock error #10060\r\n\r\n"));
+                EXPECT_EQ(open.error().kind, LinkError::Kind::SessionFailed);
+                EXPECT_TRUE(open.error().message.startsWith("Winsock error #10060\r\n\r\n"));
+                EXPECT_FALSE(open.error().resetsBrand);
             }
         }
     }

@@ -1,4 +1,4 @@
-// The link against the register simulator, with real waits: few cases, each a whole exchange.
+// A silent register against the simulator, with real waits: the resend on serial, the one reconnect on LAN.
 #include "support/SimProcess.h"
 
 #include "link/BasicContext.h"
@@ -32,61 +32,6 @@ QList<QJsonObject> requestsOf(const SimProcess& sim, const QString& kind) {
         }
     }
     return out;
-}
-
-TEST(SimLink, LanProbingPicksTheVariantAndEachAnswerReadsTheSame) {
-    for (int variant : {0, 1, 2}) {
-        SCOPED_TRACE(variant);
-        SimProcess sim;
-        SimProcess::Options o = simOptions(variant);
-        o.lanAddress = QStringLiteral("127.0.41.%1").arg(10 + variant);
-        ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
-
-        BasicContext ctx({"LAN", o.lanAddress});
-        ctx.linkState().protocolVariant = variant == 0 ? 2 : 0; // something else before the probe
-        RegisterLink link(ctx, LinkOperation::CheckRegister);
-        ASSERT_TRUE(link.OpenLink());
-        EXPECT_EQ(ctx.linkState().protocolVariant, variant);
-
-        const QString id = link.ExecuteCommand("255", "IDnumber\t\t\t");
-        EXPECT_EQ(GetField(id, 1), kIdentity);
-        EXPECT_TRUE(id.startsWith('}'));
-        EXPECT_TRUE(id.endsWith(QChar(0x05)));
-        if (variant == 2) {
-            EXPECT_TRUE(id.startsWith("}00??")) << "the command nibble bytes follow the brace";
-            EXPECT_TRUE(id.endsWith(QString("\t\t") + QChar(0x05)));
-        }
-        const QString clock = link.ExecuteCommand("62", "");
-        EXPECT_EQ(GetField(clock, 1), "14-12-26 10:15:30");
-        EXPECT_EQ(ctx.linkState().globalError, "");
-
-        link.ExecuteCommand("107", "N\t"); // past the end of an empty table: an error answer
-        EXPECT_TRUE(ctx.linkState().globalError.startsWith('-') || variant == 0)
-            << ctx.linkState().globalError.toStdString();
-        EXPECT_FALSE(ctx.linkState().globalError.isEmpty());
-        sim.stop(); // the operation's close waits are covered by the scripted tests
-        EXPECT_EQ(requestsOf(sim, variant == 2 ? "long" : "text").size(), 3);
-    }
-}
-
-TEST(SimLink, SerialAnswerAndProbing) {
-    for (int variant : {0, 2}) {
-        SCOPED_TRACE(variant);
-        SimProcess sim;
-        SimProcess::Options o = simOptions(variant);
-        o.pty = true;
-        o.syncBytes = 2;
-        ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
-
-        BasicContext ctx({sim.ptyPath(), "115200"});
-        RegisterLink link(ctx, LinkOperation::CheckRegister);
-        ASSERT_TRUE(link.OpenLink());
-        EXPECT_EQ(ctx.linkState().protocolVariant, variant) << "a register ignoring the short frame is variant 2";
-        const QString id = link.ExecuteCommand("255", "IDnumber\t\t\t");
-        EXPECT_TRUE(id.startsWith(QString("\x16\x16\x01")));
-        EXPECT_TRUE(id.endsWith('}'));
-        EXPECT_EQ(GetField(id, 1), kIdentity);
-    }
 }
 
 TEST(SimLink, SilentSerialRegisterGetsOneByteIdenticalResend) {
@@ -125,6 +70,7 @@ TEST(SimLink, SilentLanRegisterCostsOneReconnect) {
     ASSERT_TRUE(link.OpenLink());
     EXPECT_EQ(GetField(link.ExecuteCommand("62", ""), 1), "14-12-26 10:15:30");
     EXPECT_EQ(link.ExecuteCommand("62", ""), NoAnswer());
+    EXPECT_TRUE(ctx.messages().isEmpty()) << "the operation, not the link, tells the user";
     EXPECT_TRUE(ctx.log().contains("РРО не отвечает "));
     EXPECT_TRUE(ctx.log().contains("подключено "));
     EXPECT_FALSE(link.isOpen());

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace {
@@ -30,19 +31,18 @@ struct PeerStep {
 class LoopbackPeer {
 public:
     explicit LoopbackPeer(QList<PeerStep> steps) : m_steps(std::move(steps)) {
+        std::future<quint16> listening = m_listening.get_future();
         m_thread = std::thread([this] { run(); });
-        while (m_port.load() == 0) {
-            QThread::msleep(1);
-        }
+        m_port = listening.get();
     }
     ~LoopbackPeer() { m_thread.join(); }
-    quint16 port() const { return m_port.load(); }
+    quint16 port() const { return m_port; }
 
 private:
     void run() {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
-        m_port = server.serverPort();
+        m_listening.set_value(server.serverPort());
         if (!server.waitForNewConnection(5000)) {
             return;
         }
@@ -67,7 +67,8 @@ private:
     }
 
     QList<PeerStep> m_steps;
-    std::atomic<quint16> m_port{0};
+    std::promise<quint16> m_listening;
+    quint16 m_port = 0;
     std::thread m_thread;
 };
 
@@ -123,7 +124,8 @@ TEST(TcpTransport, PurgeDropsWhatArrived) {
     LoopbackPeer peer({{0, "stale\t"}});
     TcpTransport t(peer.port());
     ASSERT_TRUE(t.open("127.0.0.1"));
-    QThread::msleep(50);
+    // Waits for a byte that never comes: the stale field has arrived by then and waits unread.
+    EXPECT_FALSE(t.receive('\x7f', 200).terminated);
     t.purge();
     EXPECT_FALSE(t.receive('\t', 100).terminated);
 }

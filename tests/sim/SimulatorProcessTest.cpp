@@ -1,8 +1,7 @@
 // The simulator as other tests meet it: a process on loopback and on a pseudo-terminal, spoken to
 // in raw bytes.
-#include "PcModel.h"
-
 #include "common/Win1251.h"
+#include "sim/SimRequest.h"
 #include "support/SimProcess.h"
 
 #include <QElapsedTimer>
@@ -26,6 +25,12 @@ constexpr int kQuietMs = 300;
 constexpr int kAnswerMs = 3000;
 // An answer is written at once; this much silence after its first bytes ends it.
 constexpr int kTailMs = 100;
+
+// Whether an answer carries this value as one of its TAB-ended fields (how the PC reads it is the link tests'
+// business, against the golden answers).
+bool carries(const QByteArray& answer, const QString& value) {
+    return answer.contains('\t' + Win1251::encode(value) + '\t');
+}
 
 QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
@@ -140,20 +145,20 @@ TEST(SimulatorProcess, LanGreetingAndIdentityPerVariant) {
         ASSERT_TRUE(client.connected());
 
         const QByteArray greeting = client.exchange(kSessionOpen, variant != 2);
-        QString identityText;
+        QByteArray identity;
         if (variant == 2) {
             EXPECT_TRUE(greeting.isEmpty()) << "variant 2 does not speak session packets";
             EXPECT_TRUE(client.exchange(textPacket("255", "IDnumber\t\t\t"), false).isEmpty());
-            identityText = PcModel::normaliseLanFrame(client.exchange(frame(true, 0x20, 255, "IDnumber\t\t\t")));
+            identity = client.exchange(frame(true, 0x20, 255, "IDnumber\t\t\t"));
         } else {
             const QList<QByteArray> pieces = greeting.split('\t');
             ASSERT_EQ(pieces.size(), 3);
             EXPECT_EQ(pieces.at(1), variant == 0 ? "v1.0.0.0" : "v4.0.0.0");
             EXPECT_TRUE(client.exchange(frame(true, 0x20, 255, "IDnumber\t\t\t"), false).isEmpty());
-            identityText = PcModel::normaliseLanText(client.exchange(textPacket("255", "IDnumber\t\t\t")));
+            identity = client.exchange(textPacket("255", "IDnumber\t\t\t"));
             EXPECT_TRUE(client.exchange(kSessionClose).endsWith('\t'));
         }
-        EXPECT_EQ(PcModel::getField(identityText, 1), "КР00012345");
+        EXPECT_TRUE(carries(identity, "КР00012345")) << identity.toStdString();
     }
 }
 
@@ -178,14 +183,12 @@ TEST(SimulatorProcess, SerialAnswersOnlyItsOwnFrameKind) {
         const QByteArray answer = serialExchange(sim.ptyPath(), frame(longFrames, 0x21, 62, ""));
         ASSERT_TRUE(answer.startsWith(QByteArray(c.syncBytes, '\x16') + '\x01'));
         EXPECT_EQ(static_cast<unsigned char>(answer.at(c.syncBytes + (longFrames ? 5 : 2))), 0x21);
-        EXPECT_EQ(PcModel::getField(PcModel::normaliseSerial(answer), 1), "14-12-26 10:15:30");
+        EXPECT_TRUE(carries(answer, "14-12-26 10:15:30"));
         // The port stays usable across the PC's opens and closes.
-        const QString error =
-            PcModel::normaliseSerial(qtSerialExchange(sim.ptyPath(), frame(longFrames, 0x22, 99, "")));
-        EXPECT_FALSE(PcModel::errorCode(error, c.variant, false, 99).isEmpty()) << error.toStdString();
-        const QString identity =
-            PcModel::normaliseSerial(qtSerialExchange(sim.ptyPath(), frame(longFrames, 0x23, 255, "IDnumber\t\t\t")));
-        EXPECT_EQ(PcModel::getField(identity, 1), "КР00012345");
+        const QByteArray error = qtSerialExchange(sim.ptyPath(), frame(longFrames, 0x22, 99, ""));
+        EXPECT_TRUE(error.contains("\t-100001\t")) << "unknown command: " << error.toStdString();
+        const QByteArray identity = qtSerialExchange(sim.ptyPath(), frame(longFrames, 0x23, 255, "IDnumber\t\t\t"));
+        EXPECT_TRUE(carries(identity, "КР00012345"));
 
         sim.stop();
         const QList<QJsonObject> log = sim.requests();
@@ -211,10 +214,11 @@ TEST(SimulatorProcess, WriteRejectAndStateDump) {
     ASSERT_TRUE(client.connected());
     client.exchange(kSessionOpen);
     const QString fields = QStringLiteral("\t1\t1\t1\t1\t12.50\t\t0.000\t0\t0\t0\t0\tХліб\t1\t1234567890\t0\t");
-    const QString stored = PcModel::normaliseLanText(client.exchange(textPacket("107", "P\t5" + fields)));
-    EXPECT_EQ(PcModel::errorCode(stored, 1, true, 107), "");
-    const QString rejected = PcModel::normaliseLanText(client.exchange(textPacket("107", "P\t7" + fields)));
-    EXPECT_TRUE(PcModel::errorCode(rejected, 1, true, 107).startsWith("-111009"));
+    // The data part of a text packet starts at its seventh byte with the result: "0" or the error code.
+    const QByteArray stored = client.exchange(textPacket("107", "P\t5" + fields));
+    EXPECT_TRUE(stored.mid(6).startsWith("0\t")) << stored.toStdString();
+    const QByteArray rejected = client.exchange(textPacket("107", "P\t7" + fields));
+    EXPECT_TRUE(rejected.mid(6).startsWith("-111009\t")) << rejected.toStdString();
     client.exchange(kSessionClose);
 
     sim.stop();

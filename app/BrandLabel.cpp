@@ -1,0 +1,38 @@
+#include "BrandLabel.h"
+
+namespace BrandLabel {
+
+BrandColor color(ConnectionState state, BrandColor current) {
+    switch (state) {
+    case ConnectionState::Initial:
+        return BrandColor::Initial;
+    case ConnectionState::Connecting:
+        return BrandColor::Grey;
+    case ConnectionState::Connected:
+        return BrandColor::Green;
+    case ConnectionState::NotConnected:
+        return BrandColor::Red;
+    case ConnectionState::LinkFailed:
+        break;
+    }
+    return current;
+}
+
+QString styleSheet(BrandColor color) {
+    const char* rgb = "#008000";
+    switch (color) {
+    case BrandColor::Initial:
+    case BrandColor::Green:
+        rgb = "#008000";
+        break;
+    case BrandColor::Grey:
+        rgb = "#808080";
+        break;
+    case BrandColor::Red:
+        rgb = "#ff0000";
+        break;
+    }
+    return QStringLiteral("QLabel#Label3 { color: %1; }").arg(QLatin1String(rgb));
+}
+
+} // namespace BrandLabel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "OperationRunner.h"
+
+// Which commands of the window can be used, decided in one place from the runner's state and whether a register
+// is active. While an operation runs, nothing else that talks to a register can start, and the active register
+// cannot change under it (the operation reads its link settings at every step).
+struct CommandStates {
+    bool checkRegister = false;  // "проверить РРО"
+    bool readHeader = false;     // "Считать Шапку Чека"
+    bool registerChoice = false; // the selector, the register grid and its navigator
+    bool readArticles = false;   // "Считать Коды"
+    bool writeArticles = false;  // "Записать Коды"
+    bool deleteArticles = false; // "Удалить все Коды"
+    bool stop = false;           // "Стоп"
+
+    bool operator==(const CommandStates&) const = default;
+};
+
+CommandStates commandStates(RunState state, bool hasActiveRegister);
