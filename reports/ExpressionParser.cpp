@@ -1,5 +1,6 @@
 #include "ExpressionParser.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -66,7 +67,23 @@ std::optional<Expression> ExpressionParser::parse(const QString& text, QString* 
             if (root >= 0 && p.peek().type != Token::Type::End) {
                 p.fail(QStringLiteral("лишнее «%1»").arg(p.peek().text));
             } else if (root >= 0) {
-                p.m_expr.setRoot(root);
+                // Chains such as 1+1+1+… nest without recursing here; evaluation would recurse that deep.
+                const auto& nodes = p.m_expr.nodes();
+                std::vector<int> depth(nodes.size(), 1);
+                int deepest = 0;
+                for (size_t i = 0; i < nodes.size(); ++i) {
+                    for (int child : {nodes[i].a, nodes[i].b, nodes[i].c}) {
+                        if (child >= 0) {
+                            depth[i] = std::max(depth[i], depth[size_t(child)] + 1);
+                        }
+                    }
+                    deepest = std::max(deepest, depth[i]);
+                }
+                if (deepest > 2 * kMaxDepth) {
+                    p.fail(QStringLiteral("выражение вложено глубже %1 уровней").arg(2 * kMaxDepth));
+                } else {
+                    p.m_expr.setRoot(root);
+                }
             }
         }
     }

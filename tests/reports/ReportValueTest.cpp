@@ -172,6 +172,8 @@ TEST(ExpressionTest, RejectsBadExpressionsWithAReason) {
     // Nesting past the limit is refused, not recursed into.
     EXPECT_TRUE(eval("[" + QString(500, u'(') + "1" + QString(500, u')') + "]").contains("глубже"));
     EXPECT_TRUE(eval("[" + QString(500, u'-') + "1]").contains("глубже"));
+    EXPECT_TRUE(eval("[1" + QString("+1").repeated(1000) + "]").contains("глубже"));
+    EXPECT_EQ(eval("[1" + QString("+1").repeated(100) + "]"), "101");
     EXPECT_TRUE(eval("[" + QString(5000, u'1') + "]").contains("длиннее"));
 }
 
