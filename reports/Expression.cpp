@@ -1,6 +1,7 @@
 #include "Expression.h"
 
 #include "DisplayFormat.h"
+#include "ReportCancel.h"
 #include "ReportDataset.h"
 
 #include <QSet>
@@ -98,11 +99,19 @@ ReportValue Expression::eval(int i, const EvalScope& s) const {
         return ReportValue::text(eval(n.a, s).toText() + eval(n.b, s).toText());
     case Op::Call:
         return call(n, s);
-    case Op::Aggregate:
+    case Op::Aggregate: {
         if (n.reportScope && s.reportAggregates && n.column >= 0 && size_t(n.column) < s.reportAggregates->size()) {
             return (*s.reportAggregates)[size_t(n.column)];
         }
-        return aggregate(n, s);
+        if (!s.memo) {
+            return aggregate(n, s);
+        }
+        AggregateMemo::Entry& e = s.memo->entries.try_emplace(&n, AggregateMemo::Entry{-1, -1, {}}).first->second;
+        if (e.begin != s.begin || e.end != s.end) {
+            e = {s.begin, s.end, aggregate(n, s)};
+        }
+        return e.value;
+    }
     default:
         break;
     }
@@ -217,6 +226,9 @@ ReportValue Expression::aggregate(const Node& n, const EvalScope& s) const {
     QSet<QString> distinct;
     qint64 count = 0;
     for (int pos = s.begin; pos < s.end; ++pos) {
+        if ((pos - s.begin) % 4096 == 4095 && s.cancel && s.cancel->isCancelled()) {
+            return {};
+        }
         row.pos = pos;
         const ReportValue v = eval(n.a, row);
         if (v.isNull()) {

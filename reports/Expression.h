@@ -5,9 +5,21 @@
 #include <QDateTime>
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
+class ReportCancel;
 class ReportDataset;
+
+// Totals already worked out for a group, so the rows of one group do not each add the whole group up again.
+struct AggregateMemo {
+    struct Entry {
+        int begin;
+        int end;
+        ReportValue value;
+    };
+    std::unordered_map<const void*, Entry> entries; // by aggregate node
+};
 
 // Where an expression is evaluated: the dataset row, the rows of the group (or the whole report) that SUM and
 // its kin run over, the page, and the band's line counters.
@@ -23,6 +35,8 @@ struct EvalScope {
     int groupLine = 0; // prints of this band in the enclosing group
     QDateTime now;
     const std::vector<ReportValue>* reportAggregates = nullptr; // SUM and kin over the whole report, by slot
+    AggregateMemo* memo = nullptr;                              // optional, for one thread
+    const ReportCancel* cancel = nullptr;                       // a long total stops early when set
 };
 
 // A parsed expression of a template: fields of the dataset, the built-in values, operators, functions and

@@ -44,6 +44,8 @@ QVector<ReportItem> PreparedReport::pageItems(int page) const {
     scope.totalPages = pageCount();
     scope.now = d.now;
     scope.reportAggregates = &d.reportAggregates;
+    AggregateMemo memo; // this call's own: pages may be painted on two threads at once
+    scope.memo = &memo;
     int line = 0;
     for (const BandPrint& p : d.pages[size_t(page)]) {
         const Band& band = d.layout.band(p.band);

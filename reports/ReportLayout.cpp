@@ -82,6 +82,8 @@ EvalScope ReportLayout::scope(int pos, int begin, int end) const {
     s.page = int(m_d.pages.size());
     s.now = m_d.now;
     s.reportAggregates = &m_d.reportAggregates;
+    s.memo = &m_memo;
+    s.cancel = &m_options.cancel;
     return s;
 }
 

@@ -49,6 +49,7 @@ private:
     int m_lastPos = -1;
     int m_done = 0;
     bool m_pageOpen = false;
+    mutable AggregateMemo m_memo; // scope() hands it out
     QImage m_measure;
     std::vector<std::optional<QFontMetricsF>> m_metrics;
     ReportStatus m_status;

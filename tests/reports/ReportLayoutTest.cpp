@@ -229,6 +229,22 @@ TEST(ReportLayoutTest, AMillionRowsGroupIntoAPageOrAreRefusedPastThePageLimit) {
     EXPECT_TRUE(refused.error().contains("больше 1000 листов")) << refused.error().toStdString();
 }
 
+TEST(ReportLayoutTest, GroupTotalsOnEveryRowAreWorkedOutOncePerGroup) {
+    // Each stretching row shows its group's total: added up once per group, not once per row.
+    const ReportTemplate t = layout(R"xml(
+        <report><body><group by="[code_pr]"/>
+          <detail height="4" stretch="true"><text x="0" y="0" width="90" height="4" wrap="true">[code_pr] [SUM([code_pr])]</text></detail>
+        </body></report>)xml");
+    ReportDataset rows("frxDBDataset1", {"code_pr"});
+    for (int i = 0; i < 30'000; ++i) {
+        rows.appendRow({i < 29'999 ? 1 : 2});
+    }
+    auto r = ReportEngine::prepare(t, {rows});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(lines(*r, 0).first(), "1 29999");
+    EXPECT_EQ(lines(*r, r->pageCount() - 1).last(), "2 2");
+}
+
 TEST(ReportLayoutTest, CancellingFromAnotherThreadStopsThePreparation) {
     const ReportDataset rows = million();
     PrepareOptions options;
