@@ -1,5 +1,5 @@
 // The two PC registration commands against a register's web service played by a loopback server.
-#include "support/HttpTestServer.h"
+#include "support/WebRegister.h"
 
 #include "link/BasicContext.h"
 #include "webadmin/PcRegistration.h"
@@ -8,42 +8,13 @@
 
 namespace {
 
-const QString kWhiteList = QStringLiteral("Разрешённые адреса:\r\n192.168.1.10 Касса\r\n127.0.19.9 ПК\r\n");
+const QString kWhiteList = WebRegister::whiteList();
 
-// The register's web service: Digest with user "1" and the password "LAN" on every page.
-struct WebRegister {
-    HttpTestServer server;
-    int registerStatus = 200;
-    int whiteListStatus = 200;
-
-    explicit WebRegister(const QString& address) {
-        server.setHandler([this](const HttpTestServer::Request& r) {
-            if (!HttpTestServer::digestAccepted(r, "1", "LAN")) {
-                return HttpTestServer::unauthorized();
-            }
-            HttpTestServer::Response answer;
-            const bool list = r.target == "/cgi/tbl/whiteIP";
-            answer.status = list ? whiteListStatus : registerStatus;
-            answer.reason = answer.status == 200 ? "OK" : "Server Error";
-            answer.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
-            answer.body = list ? kWhiteList.toUtf8() : QByteArray("{\"ok\":1}");
-            return answer;
-        });
-        EXPECT_TRUE(server.listen(address));
-    }
-    PcRegistration::Options options() const {
-        PcRegistration::Options o;
-        o.port = server.port();
-        return o;
-    }
-    QList<QByteArray> targets() const {
-        QList<QByteArray> t;
-        for (const auto& r : server.requests()) {
-            t << r.target;
-        }
-        return t;
-    }
-};
+PcRegistration::Options optionsFor(const WebRegister& web) {
+    PcRegistration::Options o;
+    o.port = web.server.port();
+    return o;
+}
 
 using Message = QPair<QString, QString>;
 QList<Message> messages(const BasicContext& ctx) {
@@ -63,7 +34,7 @@ TEST(PcRegistration, AnswersTheDigestChallengeItselfAndShowsTheDecodedWhiteList)
     for (const auto& c : cases) {
         WebRegister web(QStringLiteral("127.0.19.1"));
         BasicContext ctx({"LAN", "127.0.19.1"});
-        const PcRegistration::Result r = PcRegistration::run(ctx, c.action, web.options());
+        const PcRegistration::Result r = PcRegistration::run(ctx, c.action, optionsFor(web));
 
         EXPECT_TRUE(r.requestDone) << c.path.constData();
         EXPECT_TRUE(r.listed);
@@ -95,7 +66,7 @@ TEST(PcRegistration, AFailedRegistrationIsReportedAndTheWhiteListStillShown) {
     WebRegister web(QStringLiteral("127.0.19.2"));
     web.registerStatus = 500;
     BasicContext ctx({"LAN", "127.0.19.2"});
-    const PcRegistration::Result r = PcRegistration::run(ctx, PcRegistration::Action::Register, web.options());
+    const PcRegistration::Result r = PcRegistration::run(ctx, PcRegistration::Action::Register, optionsFor(web));
 
     EXPECT_FALSE(r.requestDone);
     EXPECT_TRUE(r.listed);
@@ -109,7 +80,7 @@ TEST(PcRegistration, AFailedWhiteListEndsWithAClearMessage) {
     WebRegister web(QStringLiteral("127.0.19.3"));
     web.whiteListStatus = 404;
     BasicContext ctx({"LAN", "127.0.19.3"});
-    const PcRegistration::Result r = PcRegistration::showWhiteList(ctx, web.options());
+    const PcRegistration::Result r = PcRegistration::showWhiteList(ctx, optionsFor(web));
 
     EXPECT_TRUE(r.started);
     EXPECT_FALSE(r.listed);
@@ -131,7 +102,7 @@ TEST(PcRegistration, NoRegisterOnTheLanNoRequest) {
     };
     for (const auto& c : cases) {
         BasicContext ctx(c.settings);
-        const PcRegistration::Result r = PcRegistration::run(ctx, PcRegistration::Action::Register, web.options());
+        const PcRegistration::Result r = PcRegistration::run(ctx, PcRegistration::Action::Register, optionsFor(web));
         EXPECT_FALSE(r.started);
         EXPECT_EQ(messages(ctx), QList<Message>({{"Ошибка", c.message}}));
     }
