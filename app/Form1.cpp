@@ -20,6 +20,7 @@
 #include "SalesTab.h"
 #include "Settings.h"
 #include "StyleManager.h"
+#include "WebAdminCommands.h"
 #include "WindowContext.h"
 #include "WindowScaler.h"
 
@@ -186,6 +187,7 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::headerForActive, m_registerTab, &RegisterTab::setPendingHeader);
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
+    new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
     connect(data.sales(), &SalesRows::failed, this,
             [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
     connect(data.journal(), &JournalCascade::failed, this,
