@@ -8,6 +8,7 @@
 #include "DictionaryTab.h"
 #include "Form2.h"
 #include "FullScreenScaling.h"
+#include "HelpCommands.h"
 #include "IdentityCommands.h"
 #include "JournalCascade.h"
 #include "JournalTab.h"
@@ -198,6 +199,10 @@ void Form1::bind(Form2& data) {
     connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
     m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
     applyCommandStates();
+}
+
+void Form1::bindUpdateWindow(Form5& updateWindow) {
+    new HelpCommands(*m_menu, updateWindow, m_workingFolder, this);
 }
 
 void Form1::bindRegisterChoice() {
