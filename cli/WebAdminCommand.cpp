@@ -20,28 +20,33 @@ quint16 portOf(const QStringList& args) {
 
 } // namespace
 
-QString WebAdminCommand::name() const {
-    switch (m_mode) {
-    case Mode::Register:
-        return QStringLiteral("webadmin register");
-    case Mode::Unregister:
-        return QStringLiteral("webadmin unregister");
-    case Mode::WhiteList:
+namespace {
+
+struct Names {
+    const char* name;
+    const char* description;
+};
+
+Names namesOf(WebAdminCommand::Mode mode) {
+    switch (mode) {
+    case WebAdminCommand::Mode::Register:
+        return {"webadmin register", "регистрация ПК в РРО (веб-служба РРО по сети)"};
+    case WebAdminCommand::Mode::Unregister:
+        return {"webadmin unregister", "отмена регистрации ПК в РРО"};
+    case WebAdminCommand::Mode::WhiteList:
         break;
     }
-    return QStringLiteral("webadmin whitelist");
+    return {"webadmin whitelist", "список разрешённых адресов РРО"};
+}
+
+} // namespace
+
+QString WebAdminCommand::name() const {
+    return QString::fromUtf8(namesOf(m_mode).name);
 }
 
 QString WebAdminCommand::description() const {
-    switch (m_mode) {
-    case Mode::Register:
-        return QStringLiteral("регистрация ПК в РРО (веб-служба РРО по сети)");
-    case Mode::Unregister:
-        return QStringLiteral("отмена регистрации ПК в РРО");
-    case Mode::WhiteList:
-        break;
-    }
-    return QStringLiteral("список разрешённых адресов РРО");
+    return QString::fromUtf8(namesOf(m_mode).description);
 }
 
 QString WebAdminCommand::details() const {
