@@ -15,7 +15,6 @@ const QString kErrorCaption = QStringLiteral("Ошибка");
 
 // Only a LAN register has a web service, at the address of its connection parameter.
 std::optional<QUrl> prepare(OperationContext& ctx, const Options& options) {
-    ctx.linkState().allowRun();
     const LinkSettings settings = ctx.linkSettings();
     if (!settings.isLan()) {
         ctx.notify(kErrorCaption, QStringLiteral("Регистрация ПК выполняется только для РРО, подключённого по сети "
@@ -36,6 +35,9 @@ void fetchWhiteList(OperationContext& ctx, const QUrl& base, const Options& opti
     RegisterWebClient client(ctx, base, {options.port, options.limits});
     ctx.traceLine(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
     const RegisterWebClient::Reply reply = client.get(QStringLiteral("/cgi/tbl/whiteIP"));
+    if (ctx.stopRequested()) {
+        return; // "Стоп" or the program closing: nothing more to tell
+    }
     if (!reply.ok) {
         const QString text = QStringLiteral("Список разрешённых адресов РРО не получен: %1").arg(reply.error);
         ctx.traceLine(text);
@@ -66,14 +68,14 @@ Result run(OperationContext& ctx, Action action, const Options& options) {
         // The answer's body says nothing the command relies on.
         const RegisterWebClient::Reply reply = client.get(path);
         result.requestDone = reply.ok;
+        if (ctx.stopRequested()) {
+            return result;
+        }
         if (!reply.ok) {
             ctx.traceLine(QStringLiteral("Нет связи с РРО"));
             ctx.traceLine(reply.error);
             ctx.notify(kErrorCaption, QStringLiteral("Нет связи с РРО. Проверте настройки"));
         }
-    }
-    if (ctx.linkState().stopped()) {
-        return result;
     }
     fetchWhiteList(ctx, *base, options, result);
     return result;

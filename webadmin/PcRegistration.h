@@ -9,7 +9,8 @@ class OperationContext;
 // "Регистрация ПК в РРО" and "Отмена Регистрации": asks a LAN register's web service to add the calling PC to its
 // white list of IP addresses, or to remove it, then fetches the white list and shows it (caption "Ravik").
 // A failed first request is reported and the white list is still fetched. The address and the password come
-// from the context's link settings (parameter and connection type).
+// from the context's link settings (parameter and connection type). "Стоп" and the program closing end a request
+// at once, and the command without a message.
 namespace PcRegistration {
 
 enum class Action { Register, Unregister };

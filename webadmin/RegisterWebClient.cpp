@@ -74,7 +74,7 @@ RegisterWebClient::Reply RegisterWebClient::get(const QString& pathAndQuery) {
     // "Стоп", and the window closing, end the wait.
     QTimer stopCheck;
     QObject::connect(&stopCheck, &QTimer::timeout, [this, &transfer] {
-        if (m_ctx.linkState().stopped()) {
+        if (m_ctx.stopRequested()) {
             transfer.abort(QStringLiteral("остановлено"));
         }
     });

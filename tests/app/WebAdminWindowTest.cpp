@@ -98,4 +98,23 @@ TEST(WebAdminWindow, TheRegisterGridOffersTheCommandsForLanRegistersAndRunsThemO
     EXPECT_EQ(web.targets().count("/cgi/proc/register?clear"), 2);
 }
 
+TEST(WebAdminWindow, ClosingTheProgramEndsTheWaitOnASilentRegister) {
+    HttpTestServer silent([](const HttpTestServer::Request&) { return HttpTestServer::Response{.silent = true}; });
+    ASSERT_TRUE(silent.listen(QStringLiteral("127.0.20.8")));
+    WebAdminWindow f;
+    f.addRegister("КР00012345", "LAN", "127.0.20.8");
+    f.start();
+    auto* commands = f.window()->findChild<WebAdminCommands*>();
+    PcRegistration::Options options;
+    options.port = silent.port();
+    // Far beyond the test's time-out: only the closing can end the wait.
+    options.limits.deadlineMs = options.limits.silenceMs = 600000;
+    commands->setOptions(options);
+    ASSERT_TRUE(commands->registerPc());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.requests().size() == 1; }, 5000));
+
+    f.app.reset();
+    EXPECT_TRUE(f.boxes.isEmpty());
+}
+
 } // namespace

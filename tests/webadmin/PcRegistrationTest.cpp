@@ -4,6 +4,8 @@
 #include "link/BasicContext.h"
 #include "webadmin/PcRegistration.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,25 @@ TEST(PcRegistration, NoRegisterOnTheLanNoRequest) {
         EXPECT_EQ(messages(ctx), QList<Message>({{"Ошибка", c.message}}));
     }
     EXPECT_TRUE(web.server.requests().isEmpty());
+}
+
+TEST(PcRegistration, StopEndsTheWaitOnASilentRegisterWithoutAMessage) {
+    HttpTestServer silent([](const HttpTestServer::Request&) { return HttpTestServer::Response{.silent = true}; });
+    ASSERT_TRUE(silent.listen(QStringLiteral("127.0.19.8")));
+    BasicContext ctx({"LAN", "127.0.19.8"});
+    PcRegistration::Options o;
+    o.port = silent.port();
+    // Far beyond the test's time-out: only the stop can end the wait.
+    o.limits.deadlineMs = o.limits.silenceMs = 600000;
+    QTimer::singleShot(200, [&] { ctx.linkState().requestStop(); });
+    const PcRegistration::Result r = PcRegistration::run(ctx, PcRegistration::Action::Register, o);
+
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.requestDone);
+    EXPECT_FALSE(r.listed);
+    EXPECT_TRUE(ctx.messages().isEmpty());
+    ASSERT_EQ(silent.requests().size(), 1);
+    EXPECT_EQ(silent.requests()[0].target, "/cgi/proc/register");
 }
 
 } // namespace
