@@ -64,10 +64,16 @@ void HttpTransfer::onMetaData() {
     const QString type = m_reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
     const qsizetype at = type.indexOf(QLatin1String("charset="));
     m_charset = at < 0 ? QByteArray() : type.mid(at + 8).section(u';', 0, 0).trimmed().remove(u'"').toLatin1();
-    // Refused before a byte of it is read; the length a HEAD announces is that of a body it does not send.
-    if (m_announced > m_limits.maxBytes && m_reply->operation() != QNetworkAccessManager::HeadOperation) {
-        end(QStringLiteral("ответ длиннее %1 байт").arg(m_limits.maxBytes));
+    // A body announced too long is refused before a byte of it is read; the length a HEAD announces is that of a
+    // body it does not send.
+    if (m_reply->operation() == QNetworkAccessManager::HeadOperation) {
+        return;
     }
+    if (m_announced > m_limits.maxBytes) {
+        end(QStringLiteral("ответ длиннее %1 байт").arg(m_limits.maxBytes));
+        return;
+    }
+    emit progress(m_received, m_announced); // the transfer begins: its size is known now, or never
 }
 
 void HttpTransfer::onReadyRead() {
