@@ -8,6 +8,7 @@
 #include "DictionaryTab.h"
 #include "Form2.h"
 #include "FullScreenScaling.h"
+#include "HelpCommands.h"
 #include "IdentityCommands.h"
 #include "JournalCascade.h"
 #include "JournalTab.h"
@@ -20,6 +21,7 @@
 #include "SalesTab.h"
 #include "Settings.h"
 #include "StyleManager.h"
+#include "WebAdminCommands.h"
 #include "WindowContext.h"
 #include "WindowScaler.h"
 
@@ -186,6 +188,7 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::headerForActive, m_registerTab, &RegisterTab::setPendingHeader);
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
+    new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
     connect(data.sales(), &SalesRows::failed, this,
             [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
     connect(data.journal(), &JournalCascade::failed, this,
@@ -196,6 +199,10 @@ void Form1::bind(Form2& data) {
     connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
     m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
     applyCommandStates();
+}
+
+void Form1::bindUpdateWindow(Form5& updateWindow) {
+    new HelpCommands(*m_menu, updateWindow, m_workingFolder, this);
 }
 
 void Form1::bindRegisterChoice() {

@@ -10,6 +10,7 @@
 class ArticleFileCommands;
 class ArticleTab;
 class Form2;
+class Form5;
 class IdentityCommands;
 class DictionaryTab;
 class JournalTab;
@@ -44,6 +45,8 @@ public:
     void applySettings();
     // Binds the window to the data form: the register selector and top panel, the tabs, the register commands.
     void bind(Form2& data);
+    // The menu "Справка" with the update window; the update check starts once the window is shown.
+    void bindUpdateWindow(Form5& updateWindow);
 
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }

@@ -8,6 +8,7 @@
 #include "HeaderCommand.h"
 #include "RegistersCommand.h"
 #include "RestoreCommand.h"
+#include "WebAdminCommand.h"
 
 namespace CommandList {
 
@@ -21,6 +22,9 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
+    list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));
+    list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Unregister));
+    list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::WhiteList));
     return list;
 }
 
