@@ -189,10 +189,8 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
     new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
-    connect(data.sales(), &SalesRows::failed, this,
-            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
-    connect(data.journal(), &JournalCascade::failed, this,
-            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
+    connect(data.sales(), &SalesRows::failed, this, &Form1::showReadFailure);
+    connect(data.journal(), &JournalCascade::failed, this, &Form1::showReadFailure);
 
     DictionaryLists* dictionary = data.dictionary();
     m_articleTab->setCodeChoices(dictionary->kfCodes());
@@ -253,6 +251,16 @@ void Form1::applyCommandStates() {
 
 void Form1::showDatabaseFailure(const QString& message) {
     MessageBox::warning(this, LinkMessages::ravik(), message);
+}
+
+void Form1::showReadFailure(const QString& detail) {
+    const QString message = DbMessages::failed(detail);
+    m_memo1->appendPlainText(message);
+    // The views follow a journal read every few hundred milliseconds: one box per failure, not one per refresh.
+    if (message != m_lastReadFailure) {
+        m_lastReadFailure = message;
+        showDatabaseFailure(message);
+    }
 }
 
 void Form1::buildTopPanel(QWidget* top) {
