@@ -130,9 +130,37 @@ DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
     const ReceiptRow& r = doc.receipt;
     // The statements outlive the transaction: on PostgreSQL a prepared statement freed inside an aborted
     // transaction is refused.
+    QSqlQuery seen(m_db.connection());
     QSqlQuery head(m_db.connection());
     QSqlQuery line(m_db.connection());
-    return m_db.transaction([&](QSqlDatabase&) -> DbStatus {
+    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+        const QVariant zn = Sql::text(r.zn, "tb_ch", "zn");
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            // Two PCs reading the same register must not both find the document missing: the check and the
+            // insert of one (zn, di_chek) run one at a time until the commit.
+            if (!seen.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:zn), "
+                                             "CAST(MOD(CAST(:di_chek AS BIGINT), 2147483647) AS INTEGER))"))) {
+                return DbStatus::failure(seen.lastError().text());
+            }
+            seen.bindValue(QStringLiteral(":zn"), zn);
+            seen.bindValue(QStringLiteral(":di_chek"), r.diChek);
+            if (!seen.exec()) {
+                return DbStatus::failure(seen.lastError().text());
+            }
+        }
+        // Checked here rather than by a unique index: databases made before may already hold duplicates.
+        if (!seen.prepare(QStringLiteral("SELECT COUNT(*) FROM tb_ch WHERE zn = :zn AND di_chek = :di_chek"))) {
+            return DbStatus::failure(seen.lastError().text());
+        }
+        seen.bindValue(QStringLiteral(":zn"), zn);
+        seen.bindValue(QStringLiteral(":di_chek"), r.diChek);
+        if (!seen.exec() || !seen.next()) {
+            return DbStatus::failure(seen.lastError().text());
+        }
+        if (seen.value(0).toLongLong() > 0) {
+            return DbStatus::failure(duplicateMessage(r.zn, r.diChek));
+        }
+        seen.finish();
         if (!head.prepare(QStringLiteral("INSERT INTO tb_ch (di_chek, type_ch, data_ch, z, sum_ch, sum_ch2, sum_ch3, "
                                          "sum_ch4, sum_ch5, zn) VALUES (:di_chek, :type_ch, :data_ch, :z, :s1, :s2, "
                                          ":s3, :s4, :s5, :zn)"))) {
@@ -147,7 +175,7 @@ DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
         head.bindValue(QStringLiteral(":s3"), Sql::text(r.sumCh3, "tb_ch", "sum_ch3"));
         head.bindValue(QStringLiteral(":s4"), Sql::text(r.sumCh4, "tb_ch", "sum_ch4"));
         head.bindValue(QStringLiteral(":s5"), Sql::text(r.sumCh5, "tb_ch", "sum_ch5"));
-        head.bindValue(QStringLiteral(":zn"), Sql::text(r.zn, "tb_ch", "zn"));
+        head.bindValue(QStringLiteral(":zn"), zn);
         if (!head.exec()) {
             return DbStatus::failure(head.lastError().text());
         }
@@ -178,6 +206,10 @@ DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
         }
         return {};
     });
+}
+
+QString JournalStore::duplicateMessage(const QString& zn, qint64 diChek) {
+    return QStringLiteral("Документ %1 РРО %2 уже записан в базу").arg(diChek).arg(zn);
 }
 
 DbResult<QSqlQuery> JournalStore::receiptsQuery(const QString& zn, qint64 z) {

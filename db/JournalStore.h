@@ -26,7 +26,9 @@ public:
     // The highest stored document number of a register; 0 when it has none.
     DbResult<qint64> highestDiChek(const QString& zn);
     // The receipt row and all its lines in one transaction: an interruption leaves the whole document or nothing.
+    // A document whose (zn, di_chek) is already stored is refused with duplicateMessage() and nothing is written.
     DbStatus insertDocument(const JournalDocument& document);
+    static QString duplicateMessage(const QString& zn, qint64 diChek);
     // Documents of one Z report, ascending by di_chek (qry_ch).
     DbResult<QVector<ReceiptRow>> receipts(const QString& zn, qint64 z);
     DbResult<QSqlQuery> receiptsQuery(const QString& zn, qint64 z);
