@@ -5,6 +5,8 @@
 #include "ArticlesWriteCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
+#include "JournalListCommand.h"
+#include "JournalReadCommand.h"
 #include "RegistersCommand.h"
 
 namespace CommandList {
@@ -17,6 +19,8 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesReadCommand>());
     list.push_back(std::make_unique<ArticlesWriteCommand>());
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
+    list.push_back(std::make_unique<JournalReadCommand>());
+    list.push_back(std::make_unique<JournalListCommand>());
     return list;
 }
 
