@@ -2,7 +2,7 @@
 #include "JournalDocumentDecoder.h"
 #include "JournalNumbers.h"
 
-#include "link/TextFunctions.h"
+#include <span>
 
 using namespace JournalNumbers;
 
@@ -30,6 +30,11 @@ struct Field {
     int width;
 };
 
+// The fields of a line record that both layouts keep in the same places (bcode overlaps the code by one byte).
+constexpr Field kLineAmounts[] = {{"vat ", 7, 1},      {"filter1 ", 8, 1}, {"prc ", 9, 4},
+                                  {"filter2 ", 13, 4}, {"summa ", 17, 8},  {"icode ", 25, 8},
+                                  {"bcode ", 32, 8},   {"??? ", 40, 1},    {"qty ", 41, 4}};
+
 class Rules {
 public:
     Rules(JournalFormat format, const QByteArray& record, const QString& letter, qint64 number, JournalDocument& doc,
@@ -46,10 +51,13 @@ public:
     void traceField(const Field& f) const {
         trace(QLatin1String(f.label) + ReadLeNumber(m_record, f.position, f.width));
     }
-    void traceFields(std::initializer_list<Field> fields) const {
+    void traceFields(std::span<const Field> fields) const {
         for (const Field& f : fields) {
             traceField(f);
         }
+    }
+    void traceFields(std::initializer_list<Field> fields) const {
+        traceFields(std::span<const Field>(fields.begin(), fields.size()));
     }
 
     bool is(const char* letter) const { return m_letter == QLatin1String(letter); }
@@ -135,20 +143,8 @@ void Rules::traceLine2016(int type) const {
     }
     trace(QString::fromLatin1(m_record.toHex().toUpper()));
     trace(QString::number(m_record.size()));
-    traceFields({{"type ", 1, 1},
-                 {"filter0 ", 2, 1},
-                 {"operation ", 3, 2},
-                 {"cancel ", 5, 1},
-                 {"Myplu ", 6, 1},
-                 {"vat ", 7, 1},
-                 {"filter1 ", 8, 1},
-                 {"prc ", 9, 4},
-                 {"filter2 ", 13, 4},
-                 {"summa ", 17, 8},
-                 {"icode ", 25, 8},
-                 {"bcode ", 32, 8},
-                 {"??? ", 40, 1},
-                 {"qty ", 41, 4}});
+    traceFields({{"type ", 1, 1}, {"filter0 ", 2, 1}, {"operation ", 3, 2}, {"cancel ", 5, 1}, {"Myplu ", 6, 1}});
+    traceFields(kLineAmounts);
     trace(text(45, 32));
     traceFields({{"ClPetc ", 77, 1},
                  {"dep ", 78, 1},
@@ -161,15 +157,7 @@ void Rules::traceLine2016(int type) const {
 void Rules::traceLine2021(int type, const QString& name) const {
     if (type == kSale) {
         trace(QStringLiteral("Фискальный Чек"));
-        traceFields({{"vat ", 7, 1},
-                     {"filter1 ", 8, 1},
-                     {"prc ", 9, 4},
-                     {"filter2 ", 13, 4},
-                     {"summa ", 17, 8},
-                     {"icode ", 25, 8},
-                     {"bcode ", 32, 8},
-                     {"??? ", 40, 1},
-                     {"qty ", 41, 4}});
+        traceFields(kLineAmounts);
         trace(QStringLiteral("     название"));
         trace(QString::fromLatin1(m_record.mid(44, 72).toHex().toUpper()));
     } else {

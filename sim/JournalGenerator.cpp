@@ -169,7 +169,7 @@ private:
     QList<SimRecord> sale() {
         QList<SimRecord> records;
         qint64 total = 0;
-        const int lines = between(1, 6);
+        const int lines = between(1, 8);
         for (int i = 0; i < lines; ++i) {
             records << randomLine(Kind::Sale);
             total += records.last().sum;

@@ -108,6 +108,8 @@ std::optional<SimState> SimState::fromJson(const QByteArray& json, QString* erro
     std::sort(state.zReports.begin(), state.zReports.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
     std::sort(state.journal.begin(), state.journal.end(),
               [](const auto& a, const auto& b) { return a.number < b.number; });
+    if (!root.contains(QStringLiteral("nZreport")) && !state.zReports.isEmpty())
+        state.nZreport = QString::number(state.zReports.last().z);
     for (auto it = root.begin(); it != root.end(); ++it)
         if (!kKnownKeys.contains(it.key()))
             state.m_extra.insert(it.key(), it.value());

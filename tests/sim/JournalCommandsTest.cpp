@@ -186,6 +186,11 @@ TEST(JournalGenerator, DeterministicRealisticAndDumped) {
     EXPECT_EQ(again->journal.at(300).z, a.zReports.last().z + 1);
 }
 
+TEST(JournalState, LastZReportIsTheRegistersUnlessGiven) {
+    EXPECT_EQ(SimState::fromJson(R"({"zReports":[{"z":3,"date":"14-12-26 21:00:00"}]})")->nZreport, "3");
+    EXPECT_EQ(SimState::fromJson(R"({"nZreport":9,"zReports":[{"z":3,"date":"14-12-26 21:00:00"}]})")->nZreport, "9");
+}
+
 TEST(JournalState, BadJournalEntriesAreRefused) {
     for (const char* json :
          {R"({"journal":[{"number":0,"date":"14-12-26 09:00:00"}]})",
