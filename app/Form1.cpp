@@ -130,6 +130,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_menu->saveSettings, &QAction::triggered, this, &Form1::saveSettings);
     connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
     connect(m_menu->restart, &QAction::triggered, this, &Form1::restart);
+    m_menu->restoreDb->setEnabled(true);
+    connect(m_menu->restoreDb, &QAction::triggered, this, &Form1::restoreDbRequested);
     connect(m_menu->exit, &QAction::triggered, this, &QWidget::close);
 
     m_articleFiles = new ArticleFileCommands(

@@ -54,6 +54,9 @@ public:
     // The style command of the "Стиль" submenu: the caption without "&" is stored and applied.
     void chooseStyle(const QString& caption);
 
+    // "Перезапустить": starts the program again on the same working folder and ends this one.
+    void restart();
+
     // Writes one PNG per visible tab (tab1.png ...); false when a file cannot be written.
     bool writeScreenshots(const QString& folder);
 
@@ -62,6 +65,8 @@ signals:
     void backgroundClicked();
     // The user chose a register in "номер активного РРО" (the journal tab sets "С отчёта №" back to "1").
     void registerChosen();
+    // "Файл" -> "Восстановить БД".
+    void restoreDbRequested();
 
 protected:
     void mousePressEvent(class QMouseEvent* event) override;
@@ -72,7 +77,6 @@ private:
     void setTabShown(QWidget* tab, bool shown);
     void saveSettings();
     void setFullScreen(bool on);
-    void restart();
     void bindRegisterChoice();
     void showActiveRegister(const RegisterRow& active);
     void showConnection(ConnectionState state, const QString& title);

@@ -3,11 +3,13 @@
 #include "ArticlesDeleteCommand.h"
 #include "ArticlesReadCommand.h"
 #include "ArticlesWriteCommand.h"
+#include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
 #include "JournalListCommand.h"
 #include "JournalReadCommand.h"
 #include "RegistersCommand.h"
+#include "RestoreCommand.h"
 
 namespace CommandList {
 
@@ -21,6 +23,8 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
     list.push_back(std::make_unique<JournalReadCommand>());
     list.push_back(std::make_unique<JournalListCommand>());
+    list.push_back(std::make_unique<BackupCommand>());
+    list.push_back(std::make_unique<RestoreCommand>());
     return list;
 }
 
