@@ -46,8 +46,14 @@ int JournalListCommand::run(const QStringList& args, CommandContext& ctx, Databa
                 ctx.err << DbMessages::failed(lines.error()) << "\n";
                 return false;
             }
-            ctx.out << QStringList{QStringLiteral("D"), QString::number(r.diChek), QString::number(r.z),
-                                   Formats::dateTimeText(r.dataCh), r.typeCh, r.sumCh, r.sumCh2, r.sumCh3,
+            ctx.out << QStringList{QStringLiteral("D"),
+                                   QString::number(r.diChek),
+                                   QString::number(r.z),
+                                   Formats::dateTimeText(r.dataCh),
+                                   r.typeCh,
+                                   r.sumCh,
+                                   r.sumCh2,
+                                   r.sumCh3,
                                    QString::number(lines->size())}
                            .join(u'\t')
                     << "\n";

@@ -42,8 +42,8 @@ bool missing(const QString& answer) {
 class ZReportReader {
 public:
     ZReportReader(OperationContext& ctx, Database& db, JournalReadSink& sink, const Request& request)
-        : m_ctx(ctx), m_db(db), m_store(db), m_sink(sink), m_request(request),
-          m_link(ctx, LinkOperation::ReadJournal) {}
+        : m_ctx(ctx), m_db(db), m_store(db), m_sink(sink), m_request(request), m_link(ctx, LinkOperation::ReadJournal) {
+    }
 
     Result run();
 
@@ -74,7 +74,8 @@ Result& ZReportReader::fail(Outcome outcome, const QString& message) {
 
 std::optional<QString> ZReportReader::request114(const QString& kind, qint64 z, const QString& logPrefix) {
     const QString number = QString::number(z);
-    const QString answer = m_link.ExecuteCommand(QStringLiteral("114"), RegisterCommands::fields({kind, number, number}));
+    const QString answer =
+        m_link.ExecuteCommand(QStringLiteral("114"), RegisterCommands::fields({kind, number, number}));
     m_ctx.logLine(logPrefix + HexDump(answer));
     if (missing(answer)) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
@@ -168,7 +169,8 @@ bool ZReportReader::readZReport(qint64 z) {
     if (const auto when = Formats::parseRegisterDateTime(dateText)) {
         row.dataZ = *when;
     } else {
-        fail(Outcome::Unreadable, JournalMessages::unreadableAnswer(QStringLiteral("дата Z-отчёта %1").arg(z), dateText));
+        fail(Outcome::Unreadable,
+             JournalMessages::unreadableAnswer(QStringLiteral("дата Z-отчёта %1").arg(z), dateText));
         return false;
     }
     m_ctx.journalLogLine(QStringLiteral("str  ") + turnover);
@@ -259,10 +261,12 @@ Result ZReportReader::run() {
     m_ctx.journalLogLine(QStringLiteral("z edit ") + m_request.startNumber);
     const auto registerLast = Formats::parseInteger(lastField);
     if (!registerLast) {
-        return fail(Outcome::Unreadable, JournalMessages::unreadableAnswer(QStringLiteral("номер последнего Z-отчёта"),
-                                                                           lastField));
+        return fail(Outcome::Unreadable,
+                    JournalMessages::unreadableAnswer(QStringLiteral("номер последнего Z-отчёта"), lastField));
     }
-    if (*start > *registerLast || *registerLast < lastStored) {
+    // A start number right after the last stored Z report is no jump ahead: a register that has made no Z report
+    // yet still hands out the receipts of its open day.
+    if ((*start > *registerLast && *start > lastStored + 1) || *registerLast < lastStored) {
         m_link.CloseLink();
         m_result.outcome = Outcome::NothingToRead;
         return m_result;

@@ -72,8 +72,7 @@ void Download::fail(Outcome outcome, const QString& message) {
 
 bool Download::records(JournalDocumentDecoder& decoder, const QString& headerNumber, qint64 n) {
     const LinkState& state = m_ctx.linkState();
-    const QString request =
-        RegisterCommands::fields({QStringLiteral("2"), is2016() ? QString() : QString::number(n)});
+    const QString request = RegisterCommands::fields({QStringLiteral("2"), is2016() ? QString() : QString::number(n)});
     QString flag = QStringLiteral("P");
     int emptyAnswers = 0;
     int applied = 0;
@@ -199,7 +198,8 @@ void Download::run() {
         trace(QStringLiteral("124"));
         trace(QStringLiteral("Sdata "));
     }
-    const QString range = m_link.ExecuteCommand(QStringLiteral("124"), RegisterCommands::fields({QString(), QString()}));
+    const QString range =
+        m_link.ExecuteCommand(QStringLiteral("124"), RegisterCommands::fields({QString(), QString()}));
     for (int f = 1; f <= 4; ++f) {
         trace(GetField(range, f));
     }
@@ -222,7 +222,7 @@ void Download::run() {
     const auto last = Formats::parseInteger(GetField(range, 4));
     if (!first || !last) {
         fail(Outcome::Unreadable, JournalMessages::unreadableAnswer(QStringLiteral("номера документов журнала"),
-                                                                     first ? GetField(range, 4) : GetField(range, 3)));
+                                                                    first ? GetField(range, 4) : GetField(range, 3)));
         return;
     }
     // Documents the journal no longer holds are not asked for.
