@@ -11,6 +11,7 @@
 #include "HelpCommands.h"
 #include "IdentityCommands.h"
 #include "JournalCascade.h"
+#include "JournalCommands.h"
 #include "JournalTab.h"
 #include "MainMenu.h"
 #include "MessageBox.h"
@@ -180,6 +181,8 @@ void Form1::bind(Form2& data) {
         PortList::available([this](const QString& line) { m_memo2->appendPlainText(line); }));
     m_registerTab->bind(registers);
     m_journalTab->bind(data.journal());
+    new JournalCommands(*m_journalTab, data, *m_context, *m_runner, this);
+    connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();
 
     m_identity = new IdentityCommands(*m_runner, *m_context, *registers, data.database(), this);
@@ -247,6 +250,7 @@ void Form1::applyCommandStates() {
     m_registerTab->readHeaderButton()->setEnabled(s.readHeader);
     m_registerTab->setRegisterChoiceLocked(!s.registerChoice);
     m_articleTab->setRegisterCommandsEnabled(s.readArticles, s.writeArticles, s.deleteArticles, s.stop);
+    m_journalTab->setCommandsEnabled(s.readJournal, s.stop);
 }
 
 void Form1::showDatabaseFailure(const QString& message) {

@@ -276,6 +276,13 @@ DbResult<QSqlQuery> JournalStore::receiptsQuery(const QString& zn, qint64 z) {
                     {{":z", z}, {":zn", zn}});
 }
 
+DbResult<QVector<ReceiptRow>> JournalStore::allReceipts(const QString& zn) {
+    return readAll<ReceiptRow>(
+        Sql::run(m_db.connection(), select("tb_ch") + QStringLiteral(" WHERE zn = :zn ORDER BY di_chek ASC, id_ch ASC"),
+                 {{":zn", zn}}),
+        &JournalStore::receiptFromRecord);
+}
+
 DbResult<QVector<ReceiptRow>> JournalStore::receipts(const QString& zn, qint64 z) {
     return readAll<ReceiptRow>(receiptsQuery(zn, z), &JournalStore::receiptFromRecord);
 }
