@@ -34,14 +34,15 @@ void MessageBox::critical(QWidget* parent, const QString& caption, const QString
     show(parent, caption, text, Icon::Critical);
 }
 
-bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text) {
+bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text, DefaultAnswer preset) {
     if (g_handler) {
         g_handler(caption, text, Icon::Warning);
         const bool answer = g_nextAnswer && !g_unattended;
         g_nextAnswer = true;
         return answer;
     }
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 preset == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void MessageBox::show(QWidget* parent, const QString& caption, const QString& text, Icon icon) {

@@ -17,8 +17,11 @@ public:
     static void information(QWidget* parent, const QString& caption, const QString& text);
     static void warning(QWidget* parent, const QString& caption, const QString& text);
     static void critical(QWidget* parent, const QString& caption, const QString& text);
+    // Which button of a question Enter presses: No for questions before something that cannot be undone.
+    enum class DefaultAnswer { Yes, No };
     // Yes/No question; in tests the handler's answer comes from setNextAnswer (default yes).
-    static bool question(QWidget* parent, const QString& caption, const QString& text);
+    static bool question(QWidget* parent, const QString& caption, const QString& text,
+                         DefaultAnswer preset = DefaultAnswer::Yes);
 
     // Tests: boxes go to the handler instead of the screen; an empty handler restores the screen.
     static void setHandler(Handler handler);
