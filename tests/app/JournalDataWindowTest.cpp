@@ -75,6 +75,16 @@ void selectRow(QTableView* grid, int row) {
     grid->setCurrentIndex(grid->model()->index(row, 1));
 }
 
+// The window on register A with Z report 1 and its receipt 57.
+Form1* startWithReceipt57(AppFixture& f, const char* address) {
+    f.addRegister("A", "LAN", address);
+    {
+        Database db(DatabaseConfig::fromWorkingFolder(f.dir.path()));
+        seed(db, "A", 1, {57});
+    }
+    return f.start().mainWindow();
+}
+
 void releaseRight(QTableView* grid, Qt::MouseButton button = Qt::RightButton) {
     const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
     QTest::mousePress(grid->viewport(), button, {}, at);
@@ -205,12 +215,7 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
 
 TEST(JournalDataWindow, DeletionTheDatabaseRefusesIsToldAndLeavesEverything) {
     AppFixture f;
-    f.addRegister("A", "LAN", "127.0.53.4");
-    {
-        Database db(DatabaseConfig::fromWorkingFolder(f.dir.path()));
-        seed(db, "A", 1, {57});
-    }
-    Form1* w = f.start().mainWindow();
+    Form1* w = startWithReceipt57(f, "127.0.53.4");
     JournalTab* tab = Parts::journalTab(w);
     Database& db = *f.app->dataForm()->database();
     QSqlQuery trigger(db.connection());
@@ -228,12 +233,7 @@ TEST(JournalDataWindow, DeletionTheDatabaseRefusesIsToldAndLeavesEverything) {
 
 TEST(JournalDataWindow, RightButtonOverTheReceiptGridOpensTheMenuOnTheScreen) {
     AppFixture f;
-    f.addRegister("A", "LAN", "127.0.53.5");
-    {
-        Database db(DatabaseConfig::fromWorkingFolder(f.dir.path()));
-        seed(db, "A", 1, {57});
-    }
-    Form1* w = f.start().mainWindow();
+    Form1* w = startWithReceipt57(f, "127.0.53.5");
     Parts::pages(w)->setCurrentWidget(Parts::journalTab(w));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     JournalTab* tab = Parts::journalTab(w);
