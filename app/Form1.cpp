@@ -99,6 +99,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_pages->addTab(m_salesTab, QStringLiteral("Отчёт Продаж"));
     m_pages->addTab(m_registerTab, QStringLiteral("Регистрация PPO"));
     m_pages->addTab(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"));
+    // Start-up step 6: the end date picker of the sales filter takes the date of the start time.
+    m_salesTab->setEndDate(QDateTime::currentDateTime().date());
     layout->addWidget(m_pages, 1);
     // Themes paint the pages through style sheets, which plain widget subclasses ignore without this.
     for (int i = 0; i < m_pages->count(); ++i) {
@@ -146,6 +148,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1,
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_salesTab, &SalesTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
     new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
 
@@ -176,6 +180,7 @@ void Form1::bind(Form2& data) {
         PortList::available([this](const QString& line) { m_memo2->appendPlainText(line); }));
     m_registerTab->bind(registers);
     m_journalTab->bind(data.journal());
+    m_salesTab->bind(data.sales());
     bindRegisterChoice();
 
     m_identity = new IdentityCommands(*m_runner, *m_context, *registers, data.database(), this);

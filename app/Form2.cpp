@@ -27,7 +27,9 @@ Form2::Form2(const QString& workingFolder, QObject* parent) : QObject(parent) {
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(kRefreshThrottleMs);
-    connect(m_refreshTimer, &QTimer::timeout, this, &Form2::refreshJournal);
+    // During a journal read only the journal grids follow; re-reading a year of sales after every document would
+    // keep a core busy. The sales view follows at the end of the read (showNewestZReport).
+    connect(m_refreshTimer, &QTimer::timeout, m_journal, &JournalCascade::refresh);
     OpenDatabase(workingFolder);
 }
 
