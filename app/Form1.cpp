@@ -150,6 +150,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(m_salesTab, &SalesTab::traceLine, m_richEdit1,
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_dictionaryTab, &DictionaryTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
     new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
 
@@ -195,6 +197,7 @@ void Form1::bind(Form2& data) {
             [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
 
     DictionaryLists* dictionary = data.dictionary();
+    m_dictionaryTab->bind(dictionary);
     m_articleTab->setCodeChoices(dictionary->kfCodes());
     connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
     m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
