@@ -6,6 +6,7 @@
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
 #include "RegistersCommand.h"
+#include "SalesCommand.h"
 
 namespace CommandList {
 
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesReadCommand>());
     list.push_back(std::make_unique<ArticlesWriteCommand>());
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
+    list.push_back(std::make_unique<SalesCommand>());
     return list;
 }
 
