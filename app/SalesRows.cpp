@@ -20,9 +20,17 @@ SalesRows::SalesRows(QObject* parent)
 
 SalesRows::~SalesRows() {
     // The reading thread uses the database, which the data form closes after this.
+    stop();
+    delete m_model;
+}
+
+void SalesRows::stop() {
     m_cancel->store(true);
     m_pool.waitForDone();
-    delete m_model;
+    ++m_generation; // whatever it sent and is still queued is dropped
+    if (m_loading) {
+        setLoading(false);
+    }
 }
 
 const SalesView& SalesRows::view() const {

@@ -35,6 +35,8 @@ public:
     void setFilter(const SalesFilter& filter);
     const SalesFilter& filter() const { return m_filter; }
     void reload();
+    // Ends a running read and waits for its thread (before the database is closed, e.g. for a restore).
+    void stop();
     // Lines of the query are still being read.
     bool isLoading() const { return m_loading; }
     // Why the last query failed; empty when it did not.
