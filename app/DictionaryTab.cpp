@@ -33,21 +33,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return l;
 }
 
-QTableView* editableGrid(const char* name, QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->verticalHeader()->setFixedWidth(18);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
 // The leftmost shown column: where a new row is typed into.
 int firstShownColumn(const QTableView* grid) {
     const QHeaderView* h = grid->horizontalHeader();
@@ -77,19 +62,29 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(16);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(caption(QStringLiteral("Таблица сокращений групп товаров"), this));
-    m_navigator2 = new DbNavigator(this);
-    m_navigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    left->addWidget(m_navigator2);
-    m_dbGrid5 = editableGrid("DBGrid5", this);
+    // A caption over a navigator over its grid.
+    auto table = [this, layout](const QString& title, const char* navigatorName, const char* gridName, int width,
+                                DbNavigator** navigator, QTableView** grid) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(caption(title, this));
+        *navigator = new DbNavigator(this);
+        (*navigator)->setObjectName(QLatin1String(navigatorName));
+        column->addWidget(*navigator);
+        *grid = new QTableView(this);
+        (*grid)->setObjectName(QLatin1String(gridName));
+        GridColumns::styleEditable(*grid);
+        (*grid)->setSelectionBehavior(QAbstractItemView::SelectItems);
+        (*grid)->setFixedWidth(width);
+        column->addWidget(*grid, 1);
+        layout->addLayout(column);
+    };
+
+    table(QStringLiteral("Таблица сокращений групп товаров"), "DBNavigator2", "DBGrid5", 420, &m_navigator2,
+          &m_dbGrid5);
     const QString hint = QStringLiteral("нажать ПКМ - Удалить");
     m_dbGrid5->setToolTip(hint);
     m_dbGrid5->viewport()->setToolTip(hint);
     m_dbGrid5->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_dbGrid5->setFixedWidth(420);
-    left->addWidget(m_dbGrid5, 1);
-    layout->addLayout(left);
 
     auto* middle = new QVBoxLayout;
     auto* instructions = new QLabel(QStringLiteral("Для изменения Справочников\n+   добавить запись\n"
@@ -101,15 +96,7 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
     middle->addStretch(1);
     layout->addLayout(middle);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(caption(QStringLiteral("Таблица кодов УКТ ВЭД"), this));
-    m_navigator3 = new DbNavigator(this);
-    m_navigator3->setObjectName(QStringLiteral("DBNavigator3"));
-    right->addWidget(m_navigator3);
-    m_dbGrid6 = editableGrid("DBGrid6", this);
-    m_dbGrid6->setFixedWidth(300);
-    right->addWidget(m_dbGrid6, 1);
-    layout->addLayout(right);
+    table(QStringLiteral("Таблица кодов УКТ ВЭД"), "DBNavigator3", "DBGrid6", 300, &m_navigator3, &m_dbGrid6);
     layout->addStretch(1);
 
     m_popup = new QMenu(this);

@@ -119,14 +119,12 @@ bool TableEditor::removeRow(int row) {
         emit editingChanged(hasPendingEdits());
         return true;
     }
-    m_model->removeRow(row);
-    if (!m_model->submitAll()) {
-        emit failed(DbMessages::failed(m_model->lastError().text()));
-        m_model->revertAll();
+    const QString error = m_model->deleteStoredRow(row);
+    emit editingChanged(false);
+    if (!error.isEmpty()) {
+        emit failed(DbMessages::failed(error));
         return false;
     }
-    m_model->selectAll();
-    emit editingChanged(false);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Schema.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 TableModel::TableModel(QObject* parent, const QSqlDatabase& db, const QString& table, QString order)
@@ -26,4 +27,15 @@ bool TableModel::selectAll() {
         fetchMore();
     }
     return true;
+}
+
+QString TableModel::deleteStoredRow(int row) {
+    removeRow(row);
+    if (!submitAll()) {
+        const QString error = lastError().text();
+        revertAll();
+        return error.isEmpty() ? QStringLiteral("unknown database error") : error;
+    }
+    selectAll();
+    return {};
 }

@@ -14,6 +14,9 @@ public:
 
     // Re-reads the table and fetches every row (so no statement stays open on the connection).
     bool selectAll();
+    // Deletes a stored row from the table at once (with any other pending edits) and re-reads the table; on
+    // failure every pending change is taken back and the database's error text returned.
+    QString deleteStoredRow(int row);
 
 protected:
     QString orderByClause() const override { return m_order; }

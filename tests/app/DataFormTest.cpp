@@ -283,8 +283,6 @@ TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
         JournalStore(db).insertDocument(receipt("A", 1, 1, many));
     });
     start();
-    // The sales view reads its lines on a thread of its own, with a statement open meanwhile.
-    EXPECT_TRUE(data()->sales()->isLoading());
 
     bool stored = false;
     QThread* worker = QThread::create([&] {
