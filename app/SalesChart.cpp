@@ -68,7 +68,12 @@ void SalesChart::setDays(const std::vector<SalesView::DaySum>& days) {
     for (const SalesView::DaySum& d : days) {
         bottom = std::min(bottom, d.sum); // returns can make a day negative
     }
-    m_y->setRange(bottom, top > bottom ? top : bottom + 1);
+    // An empty plot still gets a scale of whole numbers; small amounts show their kopecks.
+    if (top <= bottom) {
+        top = bottom + 100;
+    }
+    m_y->setLabelFormat(top - bottom < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+    m_y->setRange(bottom, top);
     m_y->applyNiceNumbers();
 }
 

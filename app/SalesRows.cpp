@@ -15,6 +15,8 @@ SalesRows::SalesRows(QObject* parent)
     : QObject(parent), m_model(new SalesTableModel(this)), m_cancel(std::make_shared<std::atomic_bool>(false)) {
     // One read at a time: a newer filter waits until the replaced read has noticed that it is cancelled.
     m_pool.setMaxThreadCount(1);
+    // The thread, and with it its connection, stays for the whole run.
+    m_pool.setExpiryTimeout(-1);
     connect(m_model, &SalesTableModel::shownChanged, this, &SalesRows::shownChanged);
 }
 
