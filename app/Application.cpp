@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DatabaseBackupCommands.h"
 #include "Form1.h"
 #include "Form2.h"
 #include "Form3.h"
@@ -55,6 +56,8 @@ void Application::start() {
     if (!problem.isEmpty()) {
         MessageBox::critical(nullptr, LinkMessages::ravik(), problem);
     }
+    m_backup = new DatabaseBackupCommands(m_form1.get());
+    m_backup->backupAtStart(m_options.startTime.isValid() ? m_options.startTime : QDateTime::currentDateTime());
     m_form1->applySettings();
     m_form2 = std::make_unique<Form2>(m_options.workingFolder);
     if (!m_form2->openError().isEmpty()) {
@@ -63,8 +66,10 @@ void Application::start() {
         MessageBox::critical(m_form1.get(), LinkMessages::ravik(), DbMessages::openFailed());
     }
     m_form1->bind(*m_form2);
+    m_backup->setDataForm(m_form2.get());
     m_form3 = std::make_unique<Form3>();
     m_form4 = std::make_unique<Form4>();
     m_form5 = std::make_unique<Form5>();
+    m_form1->bindUpdateWindow(*m_form5);
     m_form1->show();
 }

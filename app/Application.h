@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,7 @@ class Form2;
 class Form3;
 class Form4;
 class Form5;
+class DatabaseBackupCommands;
 
 // Start-up: the working folder, the five windows in their order, the settings; owns the windows.
 class Application {
@@ -17,6 +19,7 @@ public:
     struct Options {
         QString workingFolder; // empty: the current directory
         QString screenshotFolder;
+        QDateTime startTime; // the start time (names the backup archive); empty: now
     };
 
     // Parses --workdir DIR and --screenshot DIR; unknown arguments are an error text.
@@ -29,6 +32,7 @@ public:
     void start();
     Form1* mainWindow() const { return m_form1.get(); }
     Form2* dataForm() const { return m_form2.get(); }
+    DatabaseBackupCommands* backupCommands() const { return m_backup; }
 
 private:
     Options m_options;
@@ -37,4 +41,5 @@ private:
     std::unique_ptr<Form3> m_form3;
     std::unique_ptr<Form4> m_form4;
     std::unique_ptr<Form5> m_form5;
+    DatabaseBackupCommands* m_backup = nullptr; // owned by the main window
 };

@@ -8,6 +8,7 @@
 #include "DictionaryTab.h"
 #include "Form2.h"
 #include "FullScreenScaling.h"
+#include "HelpCommands.h"
 #include "IdentityCommands.h"
 #include "JournalCascade.h"
 #include "JournalTab.h"
@@ -20,6 +21,7 @@
 #include "SalesTab.h"
 #include "Settings.h"
 #include "StyleManager.h"
+#include "WebAdminCommands.h"
 #include "WindowContext.h"
 #include "WindowScaler.h"
 
@@ -132,6 +134,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_menu->saveSettings, &QAction::triggered, this, &Form1::saveSettings);
     connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
     connect(m_menu->restart, &QAction::triggered, this, &Form1::restart);
+    m_menu->restoreDb->setEnabled(true);
+    connect(m_menu->restoreDb, &QAction::triggered, this, &Form1::restoreDbRequested);
     connect(m_menu->exit, &QAction::triggered, this, &QWidget::close);
 
     m_articleFiles = new ArticleFileCommands(
@@ -191,6 +195,7 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::headerForActive, m_registerTab, &RegisterTab::setPendingHeader);
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
+    new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
     connect(data.sales(), &SalesRows::failed, this,
             [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
     connect(data.journal(), &JournalCascade::failed, this,
@@ -202,6 +207,10 @@ void Form1::bind(Form2& data) {
     connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
     m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
     applyCommandStates();
+}
+
+void Form1::bindUpdateWindow(Form5& updateWindow) {
+    new HelpCommands(*m_menu, updateWindow, m_workingFolder, this);
 }
 
 void Form1::bindRegisterChoice() {

@@ -10,6 +10,7 @@
 class ArticleFileCommands;
 class ArticleTab;
 class Form2;
+class Form5;
 class IdentityCommands;
 class DictionaryTab;
 class JournalTab;
@@ -44,6 +45,8 @@ public:
     void applySettings();
     // Binds the window to the data form: the register selector and top panel, the tabs, the register commands.
     void bind(Form2& data);
+    // The menu "Справка" with the update window; the update check starts once the window is shown.
+    void bindUpdateWindow(Form5& updateWindow);
 
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }
@@ -54,6 +57,9 @@ public:
     // The style command of the "Стиль" submenu: the caption without "&" is stored and applied.
     void chooseStyle(const QString& caption);
 
+    // "Перезапустить": starts the program again on the same working folder and ends this one.
+    void restart();
+
     // Writes one PNG per visible tab (tab1.png ...); false when a file cannot be written.
     bool writeScreenshots(const QString& folder);
 
@@ -62,6 +68,8 @@ signals:
     void backgroundClicked();
     // The user chose a register in "номер активного РРО" (the journal tab sets "С отчёта №" back to "1").
     void registerChosen();
+    // "Файл" -> "Восстановить БД".
+    void restoreDbRequested();
 
 protected:
     void mousePressEvent(class QMouseEvent* event) override;
@@ -72,7 +80,6 @@ private:
     void setTabShown(QWidget* tab, bool shown);
     void saveSettings();
     void setFullScreen(bool on);
-    void restart();
     void bindRegisterChoice();
     void showActiveRegister(const RegisterRow& active);
     void showConnection(ConnectionState state, const QString& title);

@@ -3,10 +3,13 @@
 #include "DictionaryLists.h"
 #include "JournalCascade.h"
 #include "RegisterList.h"
+#include "RegisterModel.h"
 #include "SalesRows.h"
+#include "TableModel.h"
 
 #include "db/Database.h"
 
+#include <QSqlQueryModel>
 #include <QTimer>
 
 namespace {
@@ -65,6 +68,19 @@ void Form2::OpenDatabase(const QString& workingFolder) {
     m_open = true;
     if (!m_dictionary->open(m_db->connection())) {
         m_openError = m_dictionary->lastError();
+    }
+}
+
+void Form2::closeDatabase() {
+    m_refreshTimer->stop();
+    for (QSqlQueryModel* m : std::initializer_list<QSqlQueryModel*>{
+             m_registers->model(), m_journal->zReportModel(), m_journal->receiptModel(), m_journal->lineModel(),
+             m_sales->model(), m_dictionary->dictionaryModel(), m_dictionary->typeModel(), m_dictionary->kfModel()}) {
+        m->clear();
+    }
+    m_open = false;
+    if (m_db) {
+        m_db->closeAll();
     }
 }
 

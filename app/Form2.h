@@ -28,6 +28,10 @@ public:
     // "Ошибка Базы данных (MS Access)".
     const QString& openError() const { return m_openError; }
 
+    // Empties every view and closes the window thread's connections (the restore replaces the file after this;
+    // the worker has closed its own). The database stays closed until the next start.
+    void closeDatabase();
+
     RegisterList* registers() const { return m_registers; }
     JournalCascade* journal() const { return m_journal; }
     SalesRows* sales() const { return m_sales; }

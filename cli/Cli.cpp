@@ -12,7 +12,7 @@ void printHelp(QTextStream& s, const std::vector<std::unique_ptr<Command>>& comm
       << "  --workdir DIR  рабочая папка (XM.lic и база данных); по умолчанию текущая\n"
       << "  --help         эта справка; КОМАНДА --help — справка по команде\n\nКоманды:\n";
     for (const auto& c : commands) {
-        s << "  " << c->name().leftJustified(16) << c->description() << "\n";
+        s << "  " << c->name().leftJustified(20) << c->description() << "\n";
     }
     s << "\nКоды выхода: 0 выполнено, 1 ошибка РРО или операции, 2 ошибка вызова или базы данных\n";
 }

@@ -3,10 +3,13 @@
 #include "ArticlesDeleteCommand.h"
 #include "ArticlesReadCommand.h"
 #include "ArticlesWriteCommand.h"
+#include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
 #include "RegistersCommand.h"
+#include "RestoreCommand.h"
 #include "SalesCommand.h"
+#include "WebAdminCommand.h"
 
 namespace CommandList {
 
@@ -19,6 +22,11 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesWriteCommand>());
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
     list.push_back(std::make_unique<SalesCommand>());
+    list.push_back(std::make_unique<BackupCommand>());
+    list.push_back(std::make_unique<RestoreCommand>());
+    list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));
+    list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Unregister));
+    list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::WhiteList));
     return list;
 }
 

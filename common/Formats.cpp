@@ -98,6 +98,51 @@ std::optional<double> parseNumber(const QString& text) {
     return v;
 }
 
+QString fixedPoint(qint64 value, int decimals) {
+    const bool negative = value < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    if (digits.size() < decimals + 1) {
+        digits = QString(decimals + 1 - digits.size(), u'0') + digits;
+    }
+    if (decimals > 0) {
+        digits.insert(digits.size() - decimals, u'.');
+    }
+    return negative ? u'-' + digits : digits;
+}
+
+std::optional<qint64> parseFixedPoint(const QString& text, int decimals) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == u'-';
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        ++i;
+    }
+    quint64 value = 0;
+    int digits = 0;
+    int fraction = -1; // digits after the point; -1 before it
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && fraction < 0) {
+            fraction = 0;
+            continue;
+        }
+        // Fifteen digits: every amount of a register, and no overflow once scaled.
+        if (c.unicode() < '0' || c.unicode() > '9' || (fraction >= 0 && ++fraction > decimals) || digits == 15) {
+            return std::nullopt;
+        }
+        value = value * 10 + quint64(c.unicode() - '0');
+        ++digits;
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    for (int k = qMax(fraction, 0); k < decimals; ++k) {
+        value *= 10;
+    }
+    return negative ? -qint64(value) : qint64(value);
+}
+
 std::optional<qint64> parseInteger(const QString& text) {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok, 10);

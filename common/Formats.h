@@ -29,6 +29,11 @@ QString fixed(double value, int decimals);
 QString general(double value);
 // Reads a decimal number written with "."; leading and trailing blanks allowed. Empty on anything else.
 std::optional<double> parseNumber(const QString& text);
+// A whole number of 10^-decimals units as text: "." before the last `decimals` digits, zero-padded so a digit
+// stands before it (1250, 2 gives "12.50"; -5, 2 gives "-0.05"; 0, 3 gives "0.000").
+QString fixedPoint(qint64 value, int decimals);
+// The reverse: optional sign, digits, optionally "." and at most `decimals` digits; blanks around allowed.
+std::optional<qint64> parseFixedPoint(const QString& text, int decimals);
 // Reads a whole number as a plain integer conversion does (optional sign, digits, blanks around).
 std::optional<qint64> parseInteger(const QString& text);
 

@@ -212,6 +212,31 @@ void Database::closeAll() {
     }
 }
 
+void Database::closeThreadConnections() {
+    const QString prefix = connectionName(QString());
+    QStringList mine;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const QString& name : std::as_const(m_names)) {
+            if (name == prefix || name.startsWith(prefix + u'-')) {
+                mine << name;
+            }
+        }
+        for (const QString& name : std::as_const(mine)) {
+            m_names.remove(name);
+        }
+    }
+    for (const QString& name : std::as_const(mine)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isValid()) {
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
 DbStatus Database::transaction(const std::function<DbStatus(QSqlDatabase&)>& work) {
     QString error;
     QSqlDatabase db = connection(&error);

@@ -29,7 +29,10 @@ public:
     // time keeps its statement open there, without holding an old snapshot on the thread's main connection.
     QSqlDatabase connection(QString* error = nullptr, const QString& purpose = QString());
     // Closes and forgets every connection of every thread (the restore replaces the file after this).
+    // A connection can only be closed on its own thread: other threads call closeThreadConnections() first.
     void closeAll();
+    // Closes and forgets the calling thread's connections.
+    void closeThreadConnections();
 
     // Runs `work` inside one transaction of the calling thread's connection: committed when it returns ok,
     // rolled back otherwise.

@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "Sql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 namespace {
@@ -126,58 +127,138 @@ DbResult<qint64> JournalStore::highestDiChek(const QString& zn) {
     return maxOf(m_db, QStringLiteral("SELECT MAX(di_chek) FROM tb_ch WHERE zn = :zn"), zn);
 }
 
+// The statements that store a document, prepared once for the connection they were made on. They are
+// prepared outside any transaction and outlive each one: on PostgreSQL a statement prepared inside an
+// aborted transaction is refused.
+struct JournalStore::DocumentStatements {
+    QString connection;
+    const QSqlDriver* driver = nullptr;
+    QSqlQuery lock; // PostgreSQL only
+    QSqlQuery seen;
+    QSqlQuery head;
+    QSqlQuery line;
+};
+
+JournalStore::JournalStore(Database& db) : m_db(db) {}
+JournalStore::~JournalStore() = default;
+
+DbResult<JournalStore::DocumentStatements*> JournalStore::documentStatements() {
+    QString error;
+    QSqlDatabase db = m_db.connection(&error);
+    if (!db.isOpen()) {
+        return DbStatus::failure(error);
+    }
+    if (m_statements && m_statements->connection == db.connectionName() && m_statements->driver == db.driver()) {
+        return m_statements.get();
+    }
+    auto s = std::make_unique<DocumentStatements>();
+    s->connection = db.connectionName();
+    s->driver = db.driver();
+    s->lock = QSqlQuery(db);
+    s->seen = QSqlQuery(db);
+    s->head = QSqlQuery(db);
+    s->line = QSqlQuery(db);
+    const auto prepare = [](QSqlQuery& q, const QString& sql) {
+        return q.prepare(sql) ? QString() : q.lastError().text();
+    };
+    QString failed;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        // Two PCs reading the same register must not both find a document missing: the check and the insert of
+        // one (zn, di_chek) run one at a time until the commit.
+        failed = prepare(s->lock, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:zn), "
+                                                 "CAST(MOD(CAST(:di_chek AS BIGINT), 2147483647) AS INTEGER))"));
+    }
+    if (failed.isEmpty()) {
+        // Checked here rather than by a unique index: databases made before may already hold duplicates.
+        failed = prepare(s->seen, QStringLiteral("SELECT COUNT(*) FROM tb_ch WHERE zn = :zn AND di_chek = :di_chek"));
+    }
+    if (failed.isEmpty()) {
+        failed = prepare(s->head,
+                         QStringLiteral("INSERT INTO tb_ch (di_chek, type_ch, data_ch, z, sum_ch, sum_ch2, sum_ch3, "
+                                        "sum_ch4, sum_ch5, zn) VALUES (:di_chek, :type_ch, :data_ch, :z, :s1, :s2, "
+                                        ":s3, :s4, :s5, :zn)"));
+    }
+    if (failed.isEmpty()) {
+        failed =
+            prepare(s->line, QStringLiteral("INSERT INTO tb_pr (di_pr, di_chek, data_pr, code_pr, name_pr, qty_pr, "
+                                            "price_pr, sum_pr, tax_pr, zn, dep) VALUES (:di_pr, :di_chek, :data_pr, "
+                                            ":code_pr, :name_pr, :qty_pr, :price_pr, :sum_pr, :tax_pr, :zn, :dep)"));
+    }
+    if (!failed.isEmpty()) {
+        return DbStatus::failure(failed);
+    }
+    m_statements = std::move(s);
+    return m_statements.get();
+}
+
 DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
+    auto prepared = documentStatements();
+    if (!prepared) {
+        return DbStatus::failure(prepared.error());
+    }
+    DocumentStatements& s = **prepared;
     const ReceiptRow& r = doc.receipt;
-    // The statements outlive the transaction: on PostgreSQL a prepared statement freed inside an aborted
-    // transaction is refused.
-    QSqlQuery head(m_db.connection());
-    QSqlQuery line(m_db.connection());
-    return m_db.transaction([&](QSqlDatabase&) -> DbStatus {
-        if (!head.prepare(QStringLiteral("INSERT INTO tb_ch (di_chek, type_ch, data_ch, z, sum_ch, sum_ch2, sum_ch3, "
-                                         "sum_ch4, sum_ch5, zn) VALUES (:di_chek, :type_ch, :data_ch, :z, :s1, :s2, "
-                                         ":s3, :s4, :s5, :zn)"))) {
-            return DbStatus::failure(head.lastError().text());
+    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+        const QVariant zn = Sql::text(r.zn, "tb_ch", "zn");
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            s.lock.bindValue(QStringLiteral(":zn"), zn);
+            s.lock.bindValue(QStringLiteral(":di_chek"), r.diChek);
+            const bool locked = s.lock.exec();
+            s.lock.finish();
+            if (!locked) {
+                return DbStatus::failure(s.lock.lastError().text());
+            }
         }
-        head.bindValue(QStringLiteral(":di_chek"), r.diChek);
-        head.bindValue(QStringLiteral(":type_ch"), Sql::text(r.typeCh, "tb_ch", "type_ch"));
-        head.bindValue(QStringLiteral(":data_ch"), Sql::dateTime(r.dataCh));
-        head.bindValue(QStringLiteral(":z"), r.z);
-        head.bindValue(QStringLiteral(":s1"), Sql::text(r.sumCh, "tb_ch", "sum_ch"));
-        head.bindValue(QStringLiteral(":s2"), Sql::text(r.sumCh2, "tb_ch", "sum_ch2"));
-        head.bindValue(QStringLiteral(":s3"), Sql::text(r.sumCh3, "tb_ch", "sum_ch3"));
-        head.bindValue(QStringLiteral(":s4"), Sql::text(r.sumCh4, "tb_ch", "sum_ch4"));
-        head.bindValue(QStringLiteral(":s5"), Sql::text(r.sumCh5, "tb_ch", "sum_ch5"));
-        head.bindValue(QStringLiteral(":zn"), Sql::text(r.zn, "tb_ch", "zn"));
+        s.seen.bindValue(QStringLiteral(":zn"), zn);
+        s.seen.bindValue(QStringLiteral(":di_chek"), r.diChek);
+        const bool counted = s.seen.exec() && s.seen.next();
+        const qint64 stored = counted ? s.seen.value(0).toLongLong() : 0;
+        s.seen.finish(); // a statement left open keeps the commit from going through
+        if (!counted) {
+            return DbStatus::failure(s.seen.lastError().text());
+        }
+        if (stored > 0) {
+            return DbStatus::failure(duplicateMessage(r.zn, r.diChek));
+        }
+        // Bound by position, in the order of the statements' placeholders.
+        QSqlQuery& head = s.head;
+        head.bindValue(0, r.diChek);
+        head.bindValue(1, Sql::text(r.typeCh, "tb_ch", "type_ch"));
+        head.bindValue(2, Sql::dateTime(r.dataCh));
+        head.bindValue(3, r.z);
+        head.bindValue(4, Sql::text(r.sumCh, "tb_ch", "sum_ch"));
+        head.bindValue(5, Sql::text(r.sumCh2, "tb_ch", "sum_ch2"));
+        head.bindValue(6, Sql::text(r.sumCh3, "tb_ch", "sum_ch3"));
+        head.bindValue(7, Sql::text(r.sumCh4, "tb_ch", "sum_ch4"));
+        head.bindValue(8, Sql::text(r.sumCh5, "tb_ch", "sum_ch5"));
+        head.bindValue(9, zn);
         if (!head.exec()) {
             return DbStatus::failure(head.lastError().text());
         }
-        if (doc.lines.isEmpty()) {
-            return {};
-        }
-        if (!line.prepare(QStringLiteral("INSERT INTO tb_pr (di_pr, di_chek, data_pr, code_pr, name_pr, qty_pr, "
-                                         "price_pr, sum_pr, tax_pr, zn, dep) VALUES (:di_pr, :di_chek, :data_pr, "
-                                         ":code_pr, :name_pr, :qty_pr, :price_pr, :sum_pr, :tax_pr, :zn, :dep)"))) {
-            return DbStatus::failure(line.lastError().text());
-        }
+        QSqlQuery& line = s.line;
         const QVariant lineZn = Sql::text(r.zn, "tb_pr", "zn"); // the same register for every line
         for (const LineRow& l : doc.lines) {
-            line.bindValue(QStringLiteral(":di_pr"), Sql::number(l.diPr));
-            line.bindValue(QStringLiteral(":di_chek"), r.diChek);
-            line.bindValue(QStringLiteral(":data_pr"), Sql::dateTime(l.dataPr));
-            line.bindValue(QStringLiteral(":code_pr"), Sql::text(l.codePr, "tb_pr", "code_pr"));
-            line.bindValue(QStringLiteral(":name_pr"), Sql::text(l.namePr, "tb_pr", "name_pr"));
-            line.bindValue(QStringLiteral(":qty_pr"), Sql::number(l.qtyPr));
-            line.bindValue(QStringLiteral(":price_pr"), Sql::number(l.pricePr));
-            line.bindValue(QStringLiteral(":sum_pr"), Sql::number(l.sumPr));
-            line.bindValue(QStringLiteral(":tax_pr"), Sql::text(l.taxPr, "tb_pr", "tax_pr"));
-            line.bindValue(QStringLiteral(":zn"), lineZn);
-            line.bindValue(QStringLiteral(":dep"), Sql::text(l.dep, "tb_pr", "dep"));
+            line.bindValue(0, Sql::number(l.diPr));
+            line.bindValue(1, r.diChek);
+            line.bindValue(2, Sql::dateTime(l.dataPr));
+            line.bindValue(3, Sql::text(l.codePr, "tb_pr", "code_pr"));
+            line.bindValue(4, Sql::text(l.namePr, "tb_pr", "name_pr"));
+            line.bindValue(5, Sql::number(l.qtyPr));
+            line.bindValue(6, Sql::number(l.pricePr));
+            line.bindValue(7, Sql::number(l.sumPr));
+            line.bindValue(8, Sql::text(l.taxPr, "tb_pr", "tax_pr"));
+            line.bindValue(9, lineZn);
+            line.bindValue(10, Sql::text(l.dep, "tb_pr", "dep"));
             if (!line.exec()) {
                 return DbStatus::failure(line.lastError().text());
             }
         }
         return {};
     });
+}
+
+QString JournalStore::duplicateMessage(const QString& zn, qint64 diChek) {
+    return QStringLiteral("Документ %1 РРО %2 уже записан в базу").arg(diChek).arg(zn);
 }
 
 DbResult<QSqlQuery> JournalStore::receiptsQuery(const QString& zn, qint64 z) {

@@ -6,13 +6,18 @@
 #include <QSqlQuery>
 #include <QVector>
 
+#include <memory>
+
 class Database;
 
 // The journal of the registers: Z reports (tb_z), documents (tb_ch) and their lines (tb_pr).
 // Works on the calling thread's connection of `db`; the worker thread of a journal read gets its own.
 class JournalStore {
 public:
-    explicit JournalStore(Database& db) : m_db(db) {}
+    explicit JournalStore(Database& db);
+    ~JournalStore();
+    JournalStore(const JournalStore&) = delete;
+    JournalStore& operator=(const JournalStore&) = delete;
 
     // Z reports
     // The highest stored Z-report number of a register; 0 when it has none.
@@ -26,7 +31,11 @@ public:
     // The highest stored document number of a register; 0 when it has none.
     DbResult<qint64> highestDiChek(const QString& zn);
     // The receipt row and all its lines in one transaction: an interruption leaves the whole document or nothing.
+    // A document whose (zn, di_chek) is already stored is refused with duplicateMessage() and nothing is written.
+    // The statements are prepared once per store and connection: keep one store for a whole download, and let
+    // it go before the connection does.
     DbStatus insertDocument(const JournalDocument& document);
+    static QString duplicateMessage(const QString& zn, qint64 diChek);
     // Documents of one Z report, ascending by di_chek (qry_ch).
     DbResult<QVector<ReceiptRow>> receipts(const QString& zn, qint64 z);
     DbResult<QSqlQuery> receiptsQuery(const QString& zn, qint64 z);
@@ -47,5 +56,10 @@ public:
     static LineRow lineFromRecord(const QSqlQuery& q);
 
 private:
+    struct DocumentStatements;
+    DbResult<DocumentStatements*> documentStatements();
+
     Database& m_db;
+    // Kept from one document to the next: a download stores thousands through one store.
+    std::unique_ptr<DocumentStatements> m_statements;
 };

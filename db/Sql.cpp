@@ -63,6 +63,10 @@ QVariant dateTime(const QDateTime& value) {
         return QVariant(QMetaType::fromType<QDateTime>());
     }
     // Stored as wall-clock time of the register: the same text on SQLite, no zone shift on PostgreSQL.
+    // A value that already is wall-clock time is passed on: making a new one costs a time-zone lookup.
+    if (value.timeSpec() == Qt::LocalTime) {
+        return value;
+    }
     return QDateTime(value.date(), value.time());
 }
 

@@ -27,6 +27,8 @@ QByteArray joinFields(const QList<QByteArray>& fields) {
 namespace AnswerBuilder {
 
 QByteArray dataPart(int variant, const CommandResult& result) {
+    if (result.rawData)
+        return *result.rawData;
     QList<QByteArray> fields;
     if (variant == 0) {
         if (result.ok) {

@@ -6,14 +6,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What a command handler decided: success with values, or an error code.
 struct CommandResult {
     bool ok = true;
     QString errorCode; // "-111002": a minus and six digits
     QStringList values;
 
-    static CommandResult success(const QStringList& values = {}) { return {true, {}, values}; }
-    static CommandResult error(const QString& code) { return {false, code, {}}; }
+    // A data part laid out by the command itself (the journal records' envelopes), sent as it stands.
+    std::optional<QByteArray> rawData;
+
+    static CommandResult success(const QStringList& values = {}) { return {true, {}, values, {}}; }
+    static CommandResult error(const QString& code) { return {false, code, {}, {}}; }
+    static CommandResult raw(QByteArray dataPart) { return {true, {}, {}, std::move(dataPart)}; }
 };
 
 // The register's answers, byte by byte.

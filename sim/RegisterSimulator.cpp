@@ -3,7 +3,9 @@
 #include "AnswerBuilder.h"
 
 RegisterSimulator::RegisterSimulator(const SimOptions& options, SimState state)
-    : m_options(options), m_register(std::move(state), options.variant) {}
+    : m_options(options), m_register(std::move(state), options.variant) {
+    m_register.journalFault = options.journalFault;
+}
 
 bool RegisterSimulator::openRequestLog(QString* error) {
     return m_options.requestLog.isEmpty() || m_log.open(m_options.requestLog, error);

@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "common/Formats.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -36,7 +38,13 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         {QStringLiteral("sync-bytes"), QStringLiteral("0x16 bytes before each serial answer."), QStringLiteral("N")},
         {QStringLiteral("request-log"), QStringLiteral("Append one JSON line per request."), QStringLiteral("FILE")},
         {QStringLiteral("dump-state"), QStringLiteral("Write the state here on exit."), QStringLiteral("FILE")},
-        {QStringLiteral("demo"), QStringLiteral("Built-in demo register on 127.0.0.1.")},
+        {QStringLiteral("demo"), QStringLiteral("Built-in demo register on 127.0.0.1, with a month of journal.")},
+        {QStringLiteral("journal-fault"), QStringLiteral("The journal search by dates reports a fault (-1).")},
+        {QStringLiteral("journal"), QStringLiteral("Synthesise N journal documents after the state's."),
+         QStringLiteral("N")},
+        {QStringLiteral("journal-seed"), QStringLiteral("Seed of the synthesised journal (1)."), QStringLiteral("S")},
+        {QStringLiteral("journal-start"), QStringLiteral("First day of the synthesised journal."),
+         QStringLiteral("dd-MM-yy")},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -54,11 +62,19 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
     options.requestLog = parser.value(QStringLiteral("request-log"));
     options.dumpState = parser.value(QStringLiteral("dump-state"));
     options.demo = parser.isSet(QStringLiteral("demo"));
+    options.journalFault = parser.isSet(QStringLiteral("journal-fault"));
+    options.journalStart = parser.value(QStringLiteral("journal-start"));
+    if (!options.journalStart.isEmpty() && !Formats::parseDate(options.journalStart)) {
+        *error = QStringLiteral("--journal-start wants a date dd-MM-yy");
+        return std::nullopt;
+    }
     if (!readInt(parser, QStringLiteral("variant"), 0, &options.variant, error) ||
         !readInt(parser, QStringLiteral("port"), 1, &options.port, error) ||
         !readInt(parser, QStringLiteral("silent-after"), 0, &options.silentAfter, error) ||
         !readInt(parser, QStringLiteral("drop-every"), 0, &options.dropEvery, error) ||
-        !readInt(parser, QStringLiteral("sync-bytes"), 0, &options.syncBytes, error))
+        !readInt(parser, QStringLiteral("sync-bytes"), 0, &options.syncBytes, error) ||
+        !readInt(parser, QStringLiteral("journal"), 0, &options.journalDocuments, error) ||
+        !readInt(parser, QStringLiteral("journal-seed"), 0, &options.journalSeed, error))
         return std::nullopt;
     if (options.variant > 2) {
         *error = QStringLiteral("--variant must be 0, 1 or 2");

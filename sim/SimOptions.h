@@ -19,6 +19,10 @@ struct SimOptions {
     QString requestLog;
     QString dumpState;
     bool demo = false;
+    bool journalFault = false; // 124 by dates answers "-1"
+    int journalDocuments = 0;  // synthesise this many journal documents after the state's
+    int journalSeed = 1;
+    QString journalStart; // "dd-MM-yy": the first day of the synthesised journal
 
     // Empty with the reason in `error` when the arguments do not make a register.
     static std::optional<SimOptions> parse(const QStringList& arguments, QString* error);

@@ -3,6 +3,7 @@
 SimRegister::SimRegister(SimState state, int variant) : m_state(std::move(state)), m_variant(variant) {
     addParameterCommands(m_handlers);
     addArticleCommands(m_handlers);
+    addJournalCommands(m_handlers);
 }
 
 CommandResult SimRegister::execute(int command, const QStringList& fields) {

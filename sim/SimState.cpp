@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,7 +28,8 @@ QString text(const QJsonValue& value, const QString& fallback = {}) {
 
 const QStringList kKnownKeys{QStringLiteral("identity"), QStringLiteral("header"),     QStringLiteral("fmNumber"),
                              QStringLiteral("clock"),    QStringLiteral("fiscalized"), QStringLiteral("nZreport"),
-                             QStringLiteral("articles"), QStringLiteral("reject")};
+                             QStringLiteral("articles"), QStringLiteral("reject"),     QStringLiteral("zReports"),
+                             QStringLiteral("journal")};
 
 } // namespace
 
@@ -91,6 +93,23 @@ std::optional<SimState> SimState::fromJson(const QByteArray& json, QString* erro
     const QJsonObject reject = root.value(QStringLiteral("reject")).toObject();
     for (auto it = reject.begin(); it != reject.end(); ++it)
         state.reject.insert(it.key().toLongLong(), text(it.value()));
+    for (const QJsonValue& value : root.value(QStringLiteral("zReports")).toArray()) {
+        auto report = SimZReport::fromJson(value.toObject(), error);
+        if (!report)
+            return std::nullopt;
+        state.zReports.append(*report);
+    }
+    for (const QJsonValue& value : root.value(QStringLiteral("journal")).toArray()) {
+        auto document = SimDocument::fromJson(value.toObject(), error);
+        if (!document)
+            return std::nullopt;
+        state.journal.append(*document);
+    }
+    std::sort(state.zReports.begin(), state.zReports.end(), [](const auto& a, const auto& b) { return a.z < b.z; });
+    std::sort(state.journal.begin(), state.journal.end(),
+              [](const auto& a, const auto& b) { return a.number < b.number; });
+    if (!root.contains(QStringLiteral("nZreport")) && !state.zReports.isEmpty())
+        state.nZreport = QString::number(state.zReports.last().z);
     for (auto it = root.begin(); it != root.end(); ++it)
         if (!kKnownKeys.contains(it.key()))
             state.m_extra.insert(it.key(), it.value());
@@ -123,6 +142,14 @@ QJsonObject SimState::toJson() const {
     for (auto it = reject.begin(); it != reject.end(); ++it)
         rejectObject.insert(QString::number(it.key()), it.value());
     root.insert(QStringLiteral("reject"), rejectObject);
+    QJsonArray reports;
+    for (const SimZReport& report : zReports)
+        reports.append(report.toJson());
+    root.insert(QStringLiteral("zReports"), reports);
+    QJsonArray documents;
+    for (const SimDocument& document : journal)
+        documents.append(document.toJson());
+    root.insert(QStringLiteral("journal"), documents);
     return root;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimJournal.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -41,6 +43,8 @@ public:
     QString nZreport = QStringLiteral("0");
     std::map<qint64, SimArticle> articles; // by code, so the table walks in code order
     QMap<qint64, QString> reject;          // article code -> error code that "P" answers with
+    QList<SimZReport> zReports;            // ascending by z
+    QList<SimDocument> journal;            // ascending by number
 
     // Reads the state; missing keys keep their defaults. Empty with the reason in `error` on bad JSON.
     static std::optional<SimState> fromJson(const QByteArray& json, QString* error = nullptr);
@@ -55,5 +59,5 @@ public:
     static SimState demo();
 
 private:
-    QJsonObject m_extra; // keys kept for other parts of the state (journal, Z reports, ...)
+    QJsonObject m_extra; // keys kept for other parts of the state
 };

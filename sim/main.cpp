@@ -1,9 +1,12 @@
 // ravikpro-sim: plays a Korvalt Ravik register for the tests and for users without hardware.
+#include "JournalGenerator.h"
 #include "LanServer.h"
 #include "PtyPort.h"
 #include "RegisterSimulator.h"
 #include "SimOptions.h"
 #include "SimState.h"
+
+#include "common/Formats.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -57,6 +60,11 @@ int main(int argc, char** argv) {
         options->statePath.isEmpty() ? SimState::demo() : SimState::load(options->statePath, &error);
     if (!state)
         return fail(QStringLiteral("cannot read the state %1: %2").arg(options->statePath, error));
+    if (options->statePath.isEmpty())
+        JournalGenerator::generate(*state, {0, 30, quint32(options->journalSeed), {}}); // a month of the shop's journal
+    if (options->journalDocuments > 0)
+        JournalGenerator::generate(*state, {options->journalDocuments, 0, quint32(options->journalSeed),
+                                            Formats::parseDate(options->journalStart).value_or(QDate())});
 
     RegisterSimulator simulator(*options, std::move(*state));
     if (!simulator.openRequestLog(&error))

@@ -54,10 +54,11 @@ struct AppFixture {
         EXPECT_TRUE(RegisterStore(db).add(row).ok());
     }
 
-    Application& start() {
+    Application& start(const QDateTime& startTime = {}) {
         app.reset();
         Application::Options o;
         o.workingFolder = dir.path();
+        o.startTime = startTime;
         app = std::make_unique<Application>(o);
         app->start();
         return *app;

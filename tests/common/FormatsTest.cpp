@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(Formats, WritesDatesTimesAndNumbersWithoutLocale) {
     const QDateTime t(QDate(2026, 12, 14), QTime(9, 5, 7));
     EXPECT_EQ(Formats::dateText(t.date()), "14-12-26");
@@ -61,4 +63,23 @@ TEST(Win1251, OneBytePerCharacterBothWays) {
     }
     EXPECT_EQ(Win1251::encode(Win1251::decode(all)), all);
     EXPECT_EQ(Win1251::encode(QStringLiteral("€漢")), QByteArray("\x88?"));
+}
+
+TEST(Formats, ReadsFixedPointAmountsExactly) {
+    struct Case {
+        const char* text;
+        int decimals;
+        std::optional<qint64> want;
+    } cases[] = {
+        {"12.50", 2, 1250}, {"-3", 2, -300},  {" 2.5 ", 2, 250}, {"+0.05", 2, 5},
+        {"2.000", 3, 2000}, {"1.005", 2, {}}, {"", 2, {}},       {"-", 2, {}},
+        {"1,50", 2, {}},    {"1.2.3", 2, {}}, {"١٢", 2, {}},     {"1234567890123456", 2, {}},
+        {".5", 2, 50},      {"7.", 2, 700},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Formats::parseFixedPoint(QString::fromUtf8(c.text), c.decimals), c.want) << c.text;
+        if (c.want) {
+            EXPECT_EQ(Formats::parseFixedPoint(Formats::fixedPoint(*c.want, c.decimals), c.decimals), c.want);
+        }
+    }
 }

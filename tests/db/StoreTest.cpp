@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <vector>
+
 namespace {
 
 class StoreTest : public testing::TestWithParam<Schema::Engine> {
@@ -257,6 +262,44 @@ TEST_P(StoreTest, DocumentIsWrittenWholeOrNotAtAll) {
     // The connection is usable afterwards: the next read continues where the last whole document ended.
     ASSERT_TRUE(j.insertDocument(document("A", 1, 2, 1)).ok());
     EXPECT_EQ(*j.highestDiChek("A"), 2);
+}
+
+TEST_P(StoreTest, DocumentStoredTwiceIsRefusedNotDuplicated) {
+    JournalStore j(db());
+    ASSERT_TRUE(j.insertDocument(document("A", 1, 57, 2)).ok());
+    const DbStatus again = j.insertDocument(document("A", 1, 57, 3));
+    EXPECT_FALSE(again.ok());
+    EXPECT_EQ(again.error(), JournalStore::duplicateMessage("A", 57));
+    EXPECT_EQ(j.receipts("A", 1)->size(), 1);
+    EXPECT_EQ(j.lines("A", 57)->size(), 2);
+    // The same number of another register is another document; the connection goes on working.
+    EXPECT_TRUE(j.insertDocument(document("B", 1, 57, 1)).ok());
+    EXPECT_TRUE(j.insertDocument(document("A", 1, 58, 1)).ok());
+    EXPECT_EQ(*j.highestDiChek("A"), 58);
+}
+
+TEST_P(StoreTest, RacingWritersOfOneDocumentStoreItOnce) {
+    // Two PCs reading the same register into one database.
+    constexpr int kWriters = 4;
+    std::latch start(kWriters);
+    std::atomic<int> stored = 0;
+    std::vector<std::unique_ptr<QThread>> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.emplace_back(QThread::create([&] {
+            start.arrive_and_wait();
+            if (JournalStore(db()).insertDocument(document("A", 1, 77, 3)).ok()) {
+                ++stored;
+            }
+        }));
+        writers.back()->start();
+    }
+    for (auto& w : writers) {
+        ASSERT_TRUE(w->wait(30000));
+    }
+    EXPECT_EQ(stored, 1);
+    JournalStore j(db());
+    EXPECT_EQ(j.receipts("A", 1)->size(), 1);
+    EXPECT_EQ(j.lines("A", 77)->size(), 3);
 }
 
 TEST_P(StoreTest, DictionaryCodesLoseLeadingZeros) {

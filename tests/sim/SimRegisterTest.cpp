@@ -21,7 +21,7 @@ const char* kState = R"({
     {"code": 10, "name": "Сіль", "price": "9.00"}
   ],
   "reject": {"7": "-111009"},
-  "journal": {"kept": true}
+  "webService": {"kept": true}
 })";
 
 SimState state() {
@@ -170,7 +170,7 @@ TEST(SimState, DumpKeepsUnknownKeysAndRoundTrips) {
     const auto again = SimState::fromJson(dumped);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->toJson(), original.toJson());
-    EXPECT_TRUE(original.toJson().value("journal").toObject().value("kept").toBool());
+    EXPECT_TRUE(original.toJson().value("webService").toObject().value("kept").toBool());
     EXPECT_EQ(original.toJson().value("articles").toArray().at(0).toObject().value("code").toInt(), 5);
 }
 

@@ -1,0 +1,209 @@
+#include "RestoreDatabase.h"
+
+#include "BackupConfig.h"
+#include "SqliteFile.h"
+
+#include "common/Formats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <array>
+
+namespace {
+
+// A database of ours has at least these; tables added later are created at the next open.
+constexpr std::array kRequiredTables{"tb_zn", "tb_z", "tb_ch", "tb_pr"};
+// SQLite's companion files travel with their database.
+const std::array kCompanions{QStringLiteral("-wal"), QStringLiteral("-shm")};
+// A window or a ravikpro-cli that has the database open holds it; we do not wait long for it.
+constexpr int kBusyTimeoutMs = 2000;
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+void removeWithCompanions(const QString& path) {
+    QFile::remove(path);
+    for (const QString& suffix : kCompanions) {
+        QFile::remove(path + suffix);
+    }
+}
+
+// Renames a database file and its companions; on any failure the ones already moved go back.
+QString moveWithCompanions(const QString& from, const QString& to) {
+    QStringList moved;
+    auto undo = [&] {
+        for (const QString& suffix : moved) {
+            QFile::rename(to + suffix, from + suffix);
+        }
+    };
+    for (const QString& suffix : {QString(), kCompanions[0], kCompanions[1]}) {
+        if (!suffix.isEmpty() && !QFileInfo::exists(from + suffix)) {
+            continue;
+        }
+        if (QFileInfo::exists(to + suffix) || !QFile::rename(from + suffix, to + suffix)) {
+            undo();
+            return QStringLiteral("файл %1 не переименован в %2").arg(native(from + suffix), native(to + suffix));
+        }
+        moved << suffix;
+    }
+    return {};
+}
+
+} // namespace
+
+RestoreDatabase::RestoreDatabase(QString workingFolder)
+    : m_workingFolder(std::move(workingFolder)), m_config(DatabaseConfig::fromWorkingFolder(m_workingFolder)) {}
+
+RestoreDatabase::~RestoreDatabase() {
+    if (!m_copyPath.isEmpty()) {
+        removeWithCompanions(m_copyPath);
+    }
+}
+
+QString RestoreDatabase::serverDatabaseText() {
+    return QStringLiteral("База данных находится на сервере PostgreSQL: восстановите её из резервных копий сервера.");
+}
+
+QString RestoreDatabase::doneText() const {
+    QString text = QStringLiteral("База данных восстановлена из архива %1.").arg(native(m_archivePath));
+    if (!m_keptPath.isEmpty()) {
+        text += QStringLiteral("\nПрежняя база данных сохранена как %1.").arg(native(m_keptPath));
+    }
+    return text;
+}
+
+DbStatus RestoreDatabase::refused(const QString& reason) const {
+    return DbStatus::failure(
+        QStringLiteral("База данных не восстановлена: %1.\nТекущая база данных не изменена.").arg(reason));
+}
+
+DbStatus RestoreDatabase::check(const QString& archivePath, const DbArchive::Progress& progress,
+                                const std::atomic_bool* cancel) {
+    if (isServerDatabase()) {
+        return DbStatus::failure(serverDatabaseText());
+    }
+    if (!m_copyPath.isEmpty()) {
+        removeWithCompanions(m_copyPath);
+        m_copyPath.clear();
+    }
+    const QString folder = QFileInfo(m_config.sqlitePath).absolutePath();
+    QDir().mkpath(folder);
+    {
+        QTemporaryFile copy(QDir(folder).filePath(QStringLiteral("bazess.restore-XXXXXX.db")));
+        copy.setAutoRemove(false);
+        if (!copy.open()) {
+            return refused(QStringLiteral("нет доступа на запись в папку %1").arg(native(folder)));
+        }
+        m_copyPath = copy.fileName();
+    }
+    QString e = DbArchive::extractOnly(archivePath, QFileInfo(m_config.sqlitePath).fileName(),
+                                       BackupConfig::password(m_workingFolder), m_copyPath, progress, cancel);
+    if (e.isEmpty()) {
+        e = verifyCopy();
+    }
+    if (!e.isEmpty()) {
+        removeWithCompanions(m_copyPath);
+        m_copyPath.clear();
+        return refused(QStringLiteral("%1: %2").arg(native(archivePath), e));
+    }
+    m_archivePath = archivePath;
+    return {};
+}
+
+QString RestoreDatabase::verifyCopy() const {
+    SqliteFile copy;
+    QString e = copy.open(m_copyPath, 0);
+    QStringList result;
+    if (e.isEmpty()) {
+        e = copy.column("PRAGMA integrity_check(1)", &result);
+    }
+    if (!e.isEmpty()) {
+        return QStringLiteral("в архиве не база данных (%1)").arg(e);
+    }
+    if (result != QStringList{QStringLiteral("ok")}) {
+        return QStringLiteral("база данных в архиве повреждена");
+    }
+    QStringList tables;
+    e = copy.column("SELECT name FROM sqlite_master WHERE type = 'table'", &tables);
+    if (!e.isEmpty()) {
+        return QStringLiteral("в архиве не база данных (%1)").arg(e);
+    }
+    for (const char* t : kRequiredTables) {
+        if (!tables.contains(QLatin1String(t), Qt::CaseInsensitive)) {
+            return QStringLiteral("в архиве не база данных программы (нет таблицы %1)").arg(QLatin1String(t));
+        }
+    }
+    return {};
+}
+
+QString RestoreDatabase::lockCurrent() const {
+    SqliteFile current;
+    if (!current.open(m_config.sqlitePath, kBusyTimeoutMs).isEmpty()) {
+        return {}; // not even a database: it is kept as it is
+    }
+    // An exclusive lock is had only when no other program has the database open, WAL readers included.
+    current.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+    if (current.lastFailureWasLock()) {
+        return QStringLiteral("база данных открыта другой программой (другое окно Korvalt Ravik_PRO или "
+                              "ravikpro-cli); закройте её и повторите");
+    }
+    // Whatever the log holds goes into the file, so the kept copy is one file; a damaged one is kept as it is.
+    current.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return {};
+}
+
+QString RestoreDatabase::moveOlderCopyAside(const QDateTime& now) const {
+    const QDir dir = QFileInfo(m_config.sqlitePath).absoluteDir();
+    const QString base = QFileInfo(m_config.sqlitePath).completeBaseName();
+    const QString kept = dir.filePath(base + QStringLiteral("_2.db"));
+    if (!QFileInfo::exists(kept)) {
+        return {};
+    }
+    const QString stamp = Formats::dateText(now.date()) + u' ' + Formats::compactTimeText(now.time(), u' ');
+    QString aside = dir.filePath(QStringLiteral("%1_2 %2.db").arg(base, stamp));
+    for (int n = 2; QFileInfo::exists(aside); ++n) {
+        aside = dir.filePath(QStringLiteral("%1_2 %2 (%3).db").arg(base, stamp).arg(n));
+    }
+    return moveWithCompanions(kept, aside);
+}
+
+DbStatus RestoreDatabase::replace(const QDateTime& now) {
+    if (m_copyPath.isEmpty()) {
+        return refused(QStringLiteral("архив не проверен"));
+    }
+    const QString db = m_config.sqlitePath;
+    const QString kept =
+        QFileInfo(db).absoluteDir().filePath(QFileInfo(db).completeBaseName() + QStringLiteral("_2.db"));
+    m_keptPath.clear();
+    if (QFileInfo::exists(db)) {
+        QString e = lockCurrent();
+        if (e.isEmpty()) {
+            e = moveOlderCopyAside(now);
+        }
+        if (e.isEmpty()) {
+            e = moveWithCompanions(db, kept);
+        }
+        if (!e.isEmpty()) {
+            return refused(e);
+        }
+        m_keptPath = kept;
+    }
+    // Companions left without their database would be taken for the new one's.
+    for (const QString& suffix : kCompanions) {
+        QFile::remove(db + suffix);
+    }
+    if (!QFile::rename(m_copyPath, db)) {
+        const QString e = QStringLiteral("файл %1 не переименован в %2").arg(native(m_copyPath), native(db));
+        if (!m_keptPath.isEmpty()) {
+            moveWithCompanions(m_keptPath, db);
+            m_keptPath.clear();
+        }
+        return refused(e);
+    }
+    m_copyPath.clear();
+    return {};
+}

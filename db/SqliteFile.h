@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// A plain SQLite connection to one file, outside QtSql: the backup and the restore need SQLite's own backup
+// facility, its lock modes and its error codes. Errors are Russian texts for the user.
+class SqliteFile {
+public:
+    SqliteFile() = default;
+    ~SqliteFile();
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    // Opens an existing file (never creates one); waits up to `busyTimeoutMs` for another program's lock.
+    QString open(const QString& path, int busyTimeoutMs);
+    // Opens (and creates) a file that will receive a copy.
+    QString create(const QString& path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+    // The SQLite result code of the last failure (0 when none).
+    int lastCode() const { return m_lastCode; }
+    bool lastFailureWasLock() const;
+
+    // Runs SQL text of our own; the rows are dropped.
+    QString exec(const char* sql);
+    // The first column of every row of a query of our own, as text.
+    QString column(const char* sql, QStringList* values);
+    // Copies the whole database (in its current read transaction, if one is open) into `target`.
+    QString copyTo(SqliteFile& target);
+
+    // The user's text for an SQLite result code, with SQLite's own text for the rare ones.
+    static QString describe(int code, const QString& detail);
+
+private:
+    QString lastError(int code);
+
+    sqlite3* m_db = nullptr;
+    int m_lastCode = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ReportDataset.h"
+
+#include "db/Records.h"
+
+#include <QVector>
+
+// The two datasets every report template may use, built from the rows of the stores.
+namespace ReportDatasets {
+
+inline const QString kSales = QStringLiteral("frxDBDataset1");        // the sales view's lines
+inline const QString kReceiptLines = QStringLiteral("frxDBDataset2"); // every receipt with its lines
+
+// frxDBDataset1: pr, di_pr, di_chek, data_pr, code_pr, name_pr, qty_pr, price_pr, sum_pr, tax_pr, zn, dep,
+// in the order given (the order the sales view shows).
+ReportDataset sales(const QVector<LineRow>& lines);
+// frxDBDataset2: each line beside its receipt; the columns both tables have carry the table's name
+// (tb_ch.di_chek, tb_ch.zn, tb_pr.di_chek, tb_pr.zn).
+ReportDataset receiptLines(const QVector<JournalDocument>& documents);
+
+} // namespace ReportDatasets
