@@ -5,6 +5,7 @@
 #include "RegisterList.h"
 #include "RegisterModel.h"
 #include "SalesRows.h"
+#include "SalesTableModel.h"
 #include "TableModel.h"
 
 #include "db/Database.h"
@@ -73,9 +74,12 @@ void Form2::OpenDatabase(const QString& workingFolder) {
 
 void Form2::closeDatabase() {
     m_refreshTimer->stop();
+    // The sales view reads on a thread of its own, through a connection of its own: that read ends first.
+    m_sales->stop();
+    m_sales->model()->clear();
     for (QSqlQueryModel* m : std::initializer_list<QSqlQueryModel*>{
              m_registers->model(), m_journal->zReportModel(), m_journal->receiptModel(), m_journal->lineModel(),
-             m_sales->model(), m_dictionary->dictionaryModel(), m_dictionary->typeModel(), m_dictionary->kfModel()}) {
+             m_dictionary->dictionaryModel(), m_dictionary->typeModel(), m_dictionary->kfModel()}) {
         m->clear();
     }
     m_open = false;
