@@ -1,8 +1,8 @@
-// "Обновить" of a 100-document journal against the simulator, over loopback LAN (variant 0) and a pseudo-terminal
+// "Обновить" of a 300-document journal against the simulator, over loopback LAN (variant 0) and a pseudo-terminal
 // (variant 2): the read's time compared with the sum of the waits the protocol makes it wait (the fixed pauses
 // and the receive time-outs that end an answer), target <= 1.03; and what the database costs per document.
 //
-//     bench_journal_read [documents]   (100 when not given: about 3.5 minutes with the fixed waits)
+//     bench_journal_read [documents]   (300 when not given: about 10 minutes with the fixed waits)
 #include "db/Database.h"
 #include "db/JournalStore.h"
 #include "journal/JournalReadSink.h"
@@ -137,6 +137,6 @@ int run(int variant, bool lan, int documents) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int documents = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100;
+    const int documents = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
     return run(0, true, documents) | run(2, false, documents);
 }
