@@ -28,6 +28,10 @@ std::optional<Application::Options> Application::parseArguments(const QStringLis
             return std::nullopt;
         }
     }
+    // The start moves into the working folder; a screenshot folder given relative means the one it was typed in.
+    if (!o.screenshotFolder.isEmpty()) {
+        o.screenshotFolder = QDir(o.screenshotFolder).absolutePath();
+    }
     return o;
 }
 

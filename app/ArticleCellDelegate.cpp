@@ -4,6 +4,7 @@
 #include "ArticleTableModel.h"
 #include "articles/ArticleGrid.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +13,9 @@ namespace {
 // 0x4AFFFF in the window system's colour order (blue, green, red): a light yellow.
 const QColor kChangeMark(0xFF, 0xFF, 0x4A);
 const QColor kGridLine(0xC0, 0xC0, 0xC0);
+// A name the register will cut: the part it drops is struck through in this colour, with a corner flag.
+const QColor kCutMark(0xC0, 0x00, 0x00);
+constexpr int kCutFlag = 7;
 const char* kColumnProperty = "articleColumn";
 } // namespace
 
@@ -34,7 +38,25 @@ void ArticleCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->fillRect(cell, pal.color(selected ? QPalette::Highlight : QPalette::Base));
         painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
     }
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    const QVariant kept = index.data(ArticleTableModel::ShortenedRole);
+    if (kept.isValid()) {
+        const QString head = text.left(kept.toInt());
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, head);
+        QFont struck = option.font;
+        struck.setStrikeOut(true);
+        const int headWidth = QFontMetrics(option.font).horizontalAdvance(head);
+        painter->setFont(struck);
+        painter->setPen(kCutMark);
+        painter->drawText(textRect.adjusted(headWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          text.mid(head.size()));
+        const QPoint corner = cell.topRight();
+        const QPoint flag[] = {corner, corner - QPoint(kCutFlag, 0), corner + QPoint(0, kCutFlag)};
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kCutMark);
+        painter->drawPolygon(flag, 3);
+    } else {
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
     if (option.state & QStyle::State_HasFocus) {
         QPen pen(pal.color(QPalette::Text), 1, Qt::DotLine);
         painter->setPen(pen);

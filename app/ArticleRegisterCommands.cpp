@@ -42,6 +42,9 @@ public:
     void fillCells(int row, const ArticleRow& filled) override {
         post([row, filled](ArticleTab* t) { t->model()->fillCells(row, filled); });
     }
+    void markShortenedNames(const std::vector<ShortenedName>& names) override {
+        post([names](ArticleTab* t) { t->model()->markShortenedNames(names); });
+    }
     void setEditingMode(bool on) override {
         post([on](ArticleTab* t) { t->setEditingMode(on); });
     }

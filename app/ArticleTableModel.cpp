@@ -88,7 +88,30 @@ void ArticleTableModel::setColumnCount(int columns) {
 void ArticleTableModel::replaceSheet(ArticleSheet sheet) {
     beginResetModel();
     m_sheet = std::move(sheet);
+    m_shortened.clear();
     endResetModel();
+}
+
+void ArticleTableModel::markShortenedNames(const std::vector<ShortenedName>& names) {
+    const QList<int> before = m_shortened.keys();
+    m_shortened.clear();
+    for (const ShortenedName& n : names) {
+        m_shortened.insert(n.row, n);
+    }
+    for (int row : before) {
+        cellsChanged(row, row, ArticleSheet::Name, ArticleSheet::Name);
+    }
+    for (const ShortenedName& n : names) {
+        cellsChanged(n.row, n.row, ArticleSheet::Name, ArticleSheet::Name);
+    }
+}
+
+const ShortenedName* ArticleTableModel::shortened(int row) const {
+    const auto it = m_shortened.constFind(row);
+    if (it == m_shortened.constEnd() || it->name != m_sheet.text(ArticleSheet::Name, row)) {
+        return nullptr;
+    }
+    return &*it;
 }
 
 int ArticleTableModel::rowCount(const QModelIndex& parent) const {
@@ -110,6 +133,18 @@ QVariant ArticleTableModel::data(const QModelIndex& index, int role) const {
         return m_sheet.text(index.column(), row);
     case ChangeMarkRole:
         return m_sheet.changeMark(index.column(), row);
+    case ShortenedRole:
+        if (const ShortenedName* n = index.column() == ArticleSheet::Name ? shortened(row) : nullptr) {
+            return n->kept;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (const ShortenedName* n = index.column() == ArticleSheet::Name ? shortened(row) : nullptr) {
+            return QStringLiteral("РРО сохранит только первые %1 символов: «%2»")
+                .arg(n->kept)
+                .arg(n->name.left(n->kept));
+        }
+        return {};
     default:
         return {};
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "articles/ArticleSheet.h"
+#include "articles/ArticleSink.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include <vector>
 
@@ -13,6 +15,8 @@ class ArticleTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int ChangeMarkRole = Qt::UserRole + 1;
+    // Characters of the name that the register keeps, for a name a write will cut; no value otherwise.
+    static constexpr int ShortenedRole = Qt::UserRole + 2;
 
     explicit ArticleTableModel(QObject* parent = nullptr);
 
@@ -36,6 +40,9 @@ public:
     void setColumnCount(int columns);
     // A whole new grid (a loaded file); the view starts afresh.
     void replaceSheet(ArticleSheet sheet);
+    // The names a write is about to cut (the marks of an earlier write go). A mark holds while the name reads as
+    // it did when it was marked.
+    void markShortenedNames(const std::vector<ShortenedName>& names);
 
     // Runs `change` on the cells and repaints them all; the row and column counts must stay as they are.
     template <class Change> void modifyCells(Change&& change) {
@@ -58,5 +65,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The mark of a sheet row's name cell, if it still applies.
+    const ShortenedName* shortened(int row) const;
+
     ArticleSheet m_sheet;
+    QHash<int, ShortenedName> m_shortened;
 };

@@ -12,7 +12,8 @@ struct CommandStates {
     bool readArticles = false;   // "Считать Коды"
     bool writeArticles = false;  // "Записать Коды"
     bool deleteArticles = false; // "Удалить все Коды"
-    bool stop = false;           // "Стоп"
+    bool readJournal = false;    // "Обновить"
+    bool stop = false;           // "Стоп" (both)
 
     bool operator==(const CommandStates&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "HelpCommands.h"
 #include "IdentityCommands.h"
 #include "JournalCascade.h"
+#include "JournalCommands.h"
 #include "JournalTab.h"
 #include "MainMenu.h"
 #include "MessageBox.h"
@@ -187,6 +188,8 @@ void Form1::bind(Form2& data) {
     m_registerTab->bind(registers);
     m_journalTab->bind(data.journal());
     m_salesTab->bind(data.sales());
+    new JournalCommands(*m_journalTab, data, *m_context, *m_runner, this);
+    connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();
 
     m_identity = new IdentityCommands(*m_runner, *m_context, *registers, data.database(), this);
@@ -196,10 +199,10 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
     new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
+    // The sales tab shows its own failure in place of the grid: the log keeps it, no box on top.
     connect(data.sales(), &SalesRows::failed, this,
             [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
-    connect(data.journal(), &JournalCascade::failed, this,
-            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
+    connect(data.journal(), &JournalCascade::failed, this, &Form1::showReadFailure);
 
     DictionaryLists* dictionary = data.dictionary();
     m_dictionaryTab->bind(dictionary);
@@ -257,10 +260,21 @@ void Form1::applyCommandStates() {
     m_registerTab->readHeaderButton()->setEnabled(s.readHeader);
     m_registerTab->setRegisterChoiceLocked(!s.registerChoice);
     m_articleTab->setRegisterCommandsEnabled(s.readArticles, s.writeArticles, s.deleteArticles, s.stop);
+    m_journalTab->setCommandsEnabled(s.readJournal, s.stop);
 }
 
 void Form1::showDatabaseFailure(const QString& message) {
     MessageBox::warning(this, LinkMessages::ravik(), message);
+}
+
+void Form1::showReadFailure(const QString& detail) {
+    const QString message = DbMessages::failed(detail);
+    m_memo1->appendPlainText(message);
+    // The views follow a journal read every few hundred milliseconds: one box per failure, not one per refresh.
+    if (message != m_lastReadFailure) {
+        m_lastReadFailure = message;
+        showDatabaseFailure(message);
+    }
 }
 
 void Form1::buildTopPanel(QWidget* top) {

@@ -85,6 +85,8 @@ private:
     void showConnection(ConnectionState state, const QString& title);
     void applyCommandStates();
     void showDatabaseFailure(const QString& message);
+    // A view's read failed (also part way through its rows): logged, and shown once per distinct failure.
+    void showReadFailure(const QString& detail);
 
     QString m_workingFolder;
     Form2* m_data = nullptr;
@@ -106,6 +108,7 @@ private:
     RegisterTab* m_registerTab = nullptr;
     DictionaryTab* m_dictionaryTab = nullptr;
     QPlainTextEdit* m_memo1 = nullptr;
+    QString m_lastReadFailure;
     QTextEdit* m_richEdit1 = nullptr;
     QPlainTextEdit* m_memo2 = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/JournalStore.h"
 
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
@@ -54,6 +55,11 @@ void JournalCascade::setModelQuery(QSqlQueryModel* model, DbResult<QSqlQuery>&& 
     }
     model->setQuery(std::move(query).value());
     fetchAll(model);
+    // Rows that end at a damaged page are not the whole report: what was read stays, and the user is told.
+    const QSqlError error = model->query().lastError();
+    if (error.isValid()) {
+        emit failed(error.text());
+    }
 }
 
 void JournalCascade::reloadZReports(std::optional<qint64> keepZ, std::optional<qint64> keepDiChek) {

@@ -6,6 +6,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QSqlQueryModel>
@@ -25,6 +29,32 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     m_controls->setFixedHeight(30);
     m_controlsLayout = new QHBoxLayout(m_controls);
     m_controlsLayout->setContentsMargins(0, 0, 0, 0);
+    m_refresh = new QPushButton(QStringLiteral("Обновить"), m_controls);
+    m_refresh->setObjectName(QStringLiteral("RefreshButton"));
+    m_refresh->setMinimumWidth(110);
+    m_refresh->setEnabled(false);
+    m_controlsLayout->addWidget(m_refresh);
+    m_controlsLayout->addSpacing(12);
+    m_controlsLayout->addWidget(new QLabel(QStringLiteral("С отчёта №"), m_controls));
+    m_startNumber = new QLineEdit(QStringLiteral("1"), m_controls);
+    m_startNumber->setObjectName(QStringLiteral("StartZEdit"));
+    m_startNumber->setFixedWidth(60);
+    m_controlsLayout->addWidget(m_startNumber);
+    m_controlsLayout->addSpacing(12);
+    m_stop = new QPushButton(QStringLiteral("Стоп"), m_controls);
+    m_stop->setObjectName(QStringLiteral("JournalStopButton"));
+    m_stop->setEnabled(false);
+    m_controlsLayout->addWidget(m_stop);
+    m_controlsLayout->addSpacing(16);
+    m_progress = new QProgressBar(m_controls);
+    m_progress->setObjectName(QStringLiteral("JournalProgress"));
+    m_progress->setFixedWidth(220);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    m_controlsLayout->addWidget(m_progress);
+    m_progressText = new QLabel(m_controls);
+    m_progressText->setObjectName(QStringLiteral("JournalProgressText"));
+    m_controlsLayout->addWidget(m_progressText);
     m_controlsLayout->addStretch(1);
     layout->addWidget(m_controls);
 
@@ -84,6 +114,35 @@ void JournalTab::bind(JournalCascade* journal) {
     const QScopedValueRollback<bool> guard(m_syncing, true);
     selectRow(m_zGrid, journal->currentZRow());
     selectRow(m_chGrid, journal->currentReceiptRow());
+}
+
+QString JournalTab::startNumber() const {
+    return m_startNumber->text();
+}
+
+void JournalTab::resetStartNumber() {
+    m_startNumber->setText(QStringLiteral("1"));
+}
+
+void JournalTab::setCommandsEnabled(bool refresh, bool stop) {
+    m_refresh->setEnabled(refresh);
+    m_stop->setEnabled(stop);
+}
+
+void JournalTab::setRefreshCaption(const QString& caption) {
+    m_refresh->setText(caption);
+}
+
+void JournalTab::showProgress(const QString& what, qint64 done, qint64 total) {
+    m_progress->setRange(0, int(std::min<qint64>(total, 1 << 30)));
+    m_progress->setValue(int(std::min<qint64>(done, 1 << 30)));
+    m_progress->show();
+    m_progressText->setText(QStringLiteral("%1 %2 из %3").arg(what).arg(done).arg(total));
+}
+
+void JournalTab::hideProgress() {
+    m_progress->hide();
+    m_progressText->clear();
 }
 
 void JournalTab::selectRow(QTableView* view, int row) {

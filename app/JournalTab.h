@@ -4,6 +4,10 @@
 
 class JournalCascade;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QTableView;
 
 // Tab "Чтение КЛЭФ" of the main window: the Z reports of the active register (upper grid), the receipts of
@@ -15,9 +19,22 @@ public:
 
     void bind(JournalCascade* journal);
 
-    // The strip above the grids where the journal commands live ("Обновить", "С отчёта №", "Стоп").
+    // The strip above the grids: "Обновить", "С отчёта №", "Стоп" and the progress of a read.
     QWidget* controlsPanel() const { return m_controls; }
     QHBoxLayout* controlsLayout() const { return m_controlsLayout; }
+    QPushButton* refreshButton() const { return m_refresh; } // "Обновить"
+    QPushButton* stopButton() const { return m_stop; }       // "Стоп" of the journal tab
+    // "С отчёта №": the Z report a read begins with when it lies beyond the last one stored.
+    QString startNumber() const;
+    // "1" again (at start, and whenever the register selector is clicked).
+    void resetStartNumber();
+
+    void setCommandsEnabled(bool refresh, bool stop);
+    // "Обновить " and the Z number of the document being read, or "Обновить".
+    void setRefreshCaption(const QString& caption);
+    // Z report or document k of n; a read that ended hides the display.
+    void showProgress(const QString& what, qint64 done, qint64 total);
+    void hideProgress();
 
     QTableView* zReportGrid() const { return m_zGrid; }
     QTableView* receiptGrid() const { return m_chGrid; }
@@ -32,6 +49,11 @@ private:
     JournalCascade* m_journal = nullptr;
     QWidget* m_controls = nullptr;
     QHBoxLayout* m_controlsLayout = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QLineEdit* m_startNumber = nullptr;
+    QPushButton* m_stop = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
     QTableView* m_zGrid = nullptr;
     QTableView* m_chGrid = nullptr;
     QTableView* m_prGrid = nullptr;

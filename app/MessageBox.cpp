@@ -2,9 +2,12 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 MessageBox::Handler g_handler;
 bool g_nextAnswer = true;
+bool g_unattended = false;
 } // namespace
 
 void MessageBox::setHandler(Handler handler) {
@@ -12,6 +15,13 @@ void MessageBox::setHandler(Handler handler) {
 }
 void MessageBox::setNextAnswer(bool yes) {
     g_nextAnswer = yes;
+}
+void MessageBox::answerUnattended() {
+    g_unattended = true;
+    g_handler = [](const QString& caption, const QString& text, Icon) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        std::fflush(stderr);
+    };
 }
 
 void MessageBox::information(QWidget* parent, const QString& caption, const QString& text) {
@@ -27,7 +37,7 @@ void MessageBox::critical(QWidget* parent, const QString& caption, const QString
 bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text) {
     if (g_handler) {
         g_handler(caption, text, Icon::Warning);
-        const bool answer = g_nextAnswer;
+        const bool answer = g_nextAnswer && !g_unattended;
         g_nextAnswer = true;
         return answer;
     }

@@ -23,6 +23,9 @@ public:
     // Tests: boxes go to the handler instead of the screen; an empty handler restores the screen.
     static void setHandler(Handler handler);
     static void setNextAnswer(bool yes);
+    // A run without a person (screenshots): every box is printed to stderr as "CAPTION: TEXT" and answered at once
+    // with OK, a question with No, so that nothing waits and nothing is removed unasked.
+    static void answerUnattended();
 
 private:
     static void show(QWidget* parent, const QString& caption, const QString& text, Icon icon);

@@ -3,6 +3,7 @@
 #include "RegisterModel.h"
 
 #include "db/DbMessages.h"
+#include "db/RegisterStore.h"
 
 #include <QScopedValueRollback>
 #include <QSqlError>
@@ -17,7 +18,11 @@ bool RegisterList::open(const QSqlDatabase& db) {
     delete m_model;
     m_model = new RegisterModel(nullptr, db);
     if (!m_model->selectAll()) {
+        // Rows up to a damaged page are not the list of registers: the views stay empty, as for a table that
+        // did not open.
         m_lastError = m_model->lastError().text();
+        delete m_model;
+        m_model = nullptr;
         return false;
     }
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { emit editingChanged(hasPendingEdits()); });
@@ -112,6 +117,15 @@ bool RegisterList::submit(bool reactivate) {
     }
     if (!m_model->isDirty()) {
         return true;
+    }
+    // A factory number typed or pasted with a TAB, a line break or another control character stays in the grid
+    // to be corrected; nothing is stored.
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QString problem = RegisterStore::factoryNumberProblem(m_model->text(r, m_model->znColumn()));
+        if (!problem.isEmpty()) {
+            emit failed(problem);
+            return false;
+        }
     }
     const qint64 keepId = m_model->rowId(m_activeRow);
     if (!m_model->submitAll()) {

@@ -9,6 +9,7 @@
 namespace {
 // The reading thread's own connection for the view.
 const QString kConnection = QStringLiteral("sales");
+
 } // namespace
 
 SalesRows::SalesRows(QObject* parent)

@@ -3,6 +3,7 @@
 #include "db/Schema.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 TableModel::TableModel(QObject* parent, const QSqlDatabase& db, const QString& table, QString order)
@@ -25,6 +26,11 @@ bool TableModel::selectAll() {
     }
     while (canFetchMore()) {
         fetchMore();
+    }
+    // The rows also end at a damaged page: only the query's error tells that from the end of the table.
+    if (query().lastError().isValid()) {
+        setLastError(query().lastError());
+        return false;
     }
     return true;
 }

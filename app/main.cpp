@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Form1.h"
+#include "MessageBox.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!options->screenshotFolder.isEmpty()) {
+        // Nobody is there to close a box: an unusable working folder or database must not stop the pictures.
+        MessageBox::answerUnattended();
+    }
     Application app(*options);
     app.start();
 

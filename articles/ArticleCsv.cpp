@@ -1,11 +1,15 @@
 #include "ArticleCsv.h"
 
+#include "ArticleFileAccess.h"
+
 #include "common/Win1251.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace ArticleCsv {
 
@@ -46,6 +50,10 @@ Result saveGridCsv(const ArticleSheet& sheet, const QString& chosen) {
 Result writeCsvFile(const ArticleSheet& sheet, const QString& fileName) {
     Result result;
     result.fileName = fileName;
+    result.error = ArticleFileAccess::writeProblem(fileName);
+    if (!result.error.isEmpty()) {
+        return result;
+    }
     QSaveFile file(result.fileName);
     const QByteArray bytes = encode(sheet);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -55,6 +63,38 @@ Result writeCsvFile(const ArticleSheet& sheet, const QString& fileName) {
     result.ok = true;
     return result;
 }
+
+namespace {
+
+bool isLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+// Line breaks in text[from, to): CR LF counts once.
+int lineBreaks(const QString& text, qsizetype from, qsizetype to) {
+    int n = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= to || text[i + 1] != u'\n'))) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// UTF-8 only when it has to be: bytes that are valid UTF-8 with at least one multi-byte sequence. Plain ASCII
+// reads the same either way, and Windows-1251 Cyrillic is almost never valid UTF-8.
+bool looksLikeUtf8(const QByteArray& bytes) {
+    const bool multiByte = std::any_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) >= 0x80; });
+    if (!multiByte) {
+        return false;
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    (void)text;
+    return !decoder.hasError();
+}
+
+} // namespace
 
 QString decodeText(const QByteArray& bytes) {
     auto decodeWith = [&](QStringConverter::Encoding encoding, qsizetype bomLength) {
@@ -70,61 +110,10 @@ QString decodeText(const QByteArray& bytes) {
     if (bytes.startsWith("\xFE\xFF")) {
         return decodeWith(QStringConverter::Utf16BE, 2);
     }
+    if (looksLikeUtf8(bytes)) {
+        return decodeWith(QStringConverter::Utf8, 0);
+    }
     return Win1251::decode(bytes);
-}
-
-std::optional<QStringList> splitLine(QStringView line, int maxFields) {
-    QStringList fields;
-    const qsizetype n = line.size();
-    if (n == 0) {
-        return fields;
-    }
-    fields.reserve(std::min<qsizetype>(line.count(u';') + 1, maxFields + 1));
-    qsizetype i = 0;
-    while (true) {
-        if (fields.size() >= maxFields) {
-            return std::nullopt;
-        }
-        QString field;
-        if (line[i] == u'"') {
-            ++i;
-            while (i < n) {
-                const qsizetype quote = line.indexOf(u'"', i);
-                if (quote < 0) {
-                    field += line.sliced(i); // no closing quote: the field runs to the line's end
-                    i = n;
-                    break;
-                }
-                field += line.sliced(i, quote - i);
-                i = quote + 1;
-                if (i < n && line[i] == u'"') {
-                    field += u'"';
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-        }
-        // Bare text, or what follows a closing quote up to the separator, is taken as it stands.
-        qsizetype end = line.indexOf(u';', i);
-        if (end < 0) {
-            end = n;
-        }
-        if (field.isEmpty()) {
-            field = line.sliced(i, end - i).toString();
-        } else {
-            field += line.sliced(i, end - i);
-        }
-        fields.append(std::move(field));
-        if (end >= n) {
-            return fields;
-        }
-        i = end + 1; // past the ";"; a line that ends with it has an empty last field
-        if (i == n) {
-            fields.append(QString());
-            return fields.size() > maxFields ? std::nullopt : std::optional<QStringList>(fields);
-        }
-    }
 }
 
 std::optional<Table> parse(const QByteArray& bytes, QString* error) {
@@ -153,32 +142,79 @@ std::optional<Table> parse(const QByteArray& bytes, QString* error) {
 
     Table table;
     const qsizetype n = text.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
-            ++end;
-        }
+    qsizetype i = 0;
+    int line = 1; // the file's own line at position i
+    while (i < n) {
         if (int(table.lines.size()) >= kMaxLines) {
             return fail(QStringLiteral("В файле больше %1 строк.").arg(kMaxLines));
         }
-        auto fields = splitLine(QStringView(text).mid(start, end - start));
-        if (!fields) {
-            return fail(QStringLiteral("В строке %1 больше %2 полей.").arg(table.lines.size() + 1).arg(kMaxFields));
+        const int recordLine = line;
+        QStringList fields;
+        // An empty line has no fields; any other line has at least one.
+        while (!isLineBreak(text[i])) {
+            if (fields.size() >= kMaxFields) {
+                return fail(QStringLiteral("В строке %1 больше %2 полей.").arg(recordLine).arg(kMaxFields));
+            }
+            QString field;
+            if (text[i] == u'"') {
+                // A quoted field runs to its closing quote, line breaks included; a doubled quote stands for one.
+                const int quoteLine = line;
+                ++i;
+                bool closed = false;
+                while (i < n) {
+                    const qsizetype quote = text.indexOf(u'"', i);
+                    if (quote < 0) {
+                        break;
+                    }
+                    line += lineBreaks(text, i, quote);
+                    field += QStringView(text).sliced(i, quote - i);
+                    i = quote + 1;
+                    if (i < n && text[i] == u'"') {
+                        field += u'"';
+                        ++i;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                if (!closed) {
+                    return fail(QStringLiteral("В строке %1 не закрыта кавычка.").arg(quoteLine));
+                }
+            }
+            // Bare text, or what follows a closing quote up to the separator, is taken as it stands.
+            qsizetype end = i;
+            while (end < n && text[end] != u';' && !isLineBreak(text[end])) {
+                ++end;
+            }
+            field += QStringView(text).sliced(i, end - i);
+            fields.append(std::move(field));
+            i = end;
+            if (i >= n || text[i] != u';') {
+                break;
+            }
+            ++i; // past the ";"; a line that ends with it has an empty last field
+            if (i >= n || isLineBreak(text[i])) {
+                if (fields.size() >= kMaxFields) {
+                    return fail(QStringLiteral("В строке %1 больше %2 полей.").arg(recordLine).arg(kMaxFields));
+                }
+                fields.append(QString());
+                break;
+            }
         }
-        table.maxFields = std::max(table.maxFields, int(fields->size()));
-        table.lines.push_back(std::move(*fields));
+        table.maxFields = std::max(table.maxFields, int(fields.size()));
+        table.lines.push_back(std::move(fields));
         if (qint64(table.lines.size()) * std::max(table.maxFields, 1) > kMaxCells) {
             return fail(QStringLiteral("В файле больше %1 ячеек.").arg(kMaxCells));
         }
-        start = end;
-        if (start < n && text[start] == u'\r') {
-            ++start;
-            if (start < n && text[start] == u'\n') {
-                ++start;
+        if (i < n && text[i] == u'\r') {
+            ++i;
+            if (i < n && text[i] == u'\n') {
+                ++i;
             }
-        } else if (start < n) {
-            ++start;
+            ++line;
+        } else if (i < n) {
+            ++i;
+            ++line;
         }
     }
     return table;
@@ -197,6 +233,10 @@ void apply(ArticleSheet& sheet, const Table& table) {
 Result loadGridCsv(ArticleSheet& sheet, const QString& fileName) {
     Result result;
     result.fileName = fileName;
+    result.error = ArticleFileAccess::readProblem(fileName);
+    if (!result.error.isEmpty()) {
+        return result;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();

@@ -25,7 +25,8 @@ struct Result {
     QString error;    // why it failed, for the user; empty on success
 };
 
-// The lines of a file, each split into its fields (an empty line has none).
+// The lines of a file, each split into its fields (an empty line has none). A line whose quoted field holds
+// line breaks spans several lines of the file.
 struct Table {
     std::vector<QStringList> lines;
     int maxFields = 0;
@@ -43,12 +44,13 @@ Result writeCsvFile(const ArticleSheet& sheet, const QString& fileName);
 // SaveGridCsv: writes the grid to csvFileName(chosen); an existing file is replaced only once the new one is complete.
 Result saveGridCsv(const ArticleSheet& sheet, const QString& chosen);
 
-// The text of a file: UTF-8 or UTF-16 when it starts with their byte-order mark, Windows-1251 otherwise.
+// The text of a file: UTF-8 or UTF-16 when it starts with their byte-order mark; without one, UTF-8 when the
+// bytes are valid UTF-8 with multi-byte sequences, Windows-1251 otherwise.
 QString decodeText(const QByteArray& bytes);
-// Splits one line into fields; stops with nullopt once there are more than `maxFields`.
-// A quoted field runs to its closing quote (doubled quotes stand for one); without one, to the line's end.
-std::optional<QStringList> splitLine(QStringView line, int maxFields = kMaxFields);
-// Parses a whole file; CR, LF and CR LF end lines. On bad input: nullopt and the reason in *error.
+// Parses a whole file into its lines of fields. CR, LF and CR LF end a line; a field that starts with a double
+// quote runs to its closing quote (doubled quotes stand for one, line breaks inside belong to the field).
+// On bad input (a quote never closed, too many fields, lines or cells, binary data): nullopt and the reason in
+// *error, naming the file's own line.
 std::optional<Table> parse(const QByteArray& bytes, QString* error);
 // Puts a parsed file into the grid: the row count becomes the number of lines, the column count grows to the
 // widest line, field k of line i goes to cell (k, i) with its mark cleared; cells past a line's fields stay.

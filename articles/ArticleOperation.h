@@ -27,10 +27,16 @@ struct ArticleResult {
     ArticleOutcome outcome = ArticleOutcome::NotConnected;
     QString message; // the final message shown, if any
     std::optional<LinkError> linkError;
-    int rowsRead = 0;   // read: article rows written into the grid
-    int sent = 0;       // write: "P" requests sent
-    int rejected = 0;   // write: answered with a register error
-    int notWritten = 0; // write: rows whose code is not a whole number (not sent)
+    int rowsRead = 0;           // read: article rows written into the grid
+    int sent = 0;               // write: "P" requests sent
+    int written = 0;            // write: requests the register accepted
+    int toWrite = 0;            // write: requests the walk was to send
+    int rejected = 0;           // write: answered with a register error
+    int notWritten = 0;         // write: rows whose code is not a whole number (not sent)
+    int refused = 0;            // write: rows with a control character in a cell the request carries (not sent)
+    int outOfRange = 0;         // write: rows with a code left unsent by "с" / "по"
+    int rowsBelowEmptyCode = 0; // write: rows with text below the empty "Код" that ended the walk
+    int shortened = 0;          // write: names the register keeps only in part
 
     // Anything but a clean end with "ВЫПОЛНЕНО" (what the command-line tool exits with 1 for).
     bool failed() const { return outcome != ArticleOutcome::Done || message != LinkMessages::done(); }

@@ -1,5 +1,6 @@
 #include "ArticleRecord.h"
 
+#include "common/Formats.h"
 #include "link/TextFunctions.h"
 
 using TextFunctions::GetField;
@@ -74,28 +75,65 @@ void fillDefaults(ArticleRow& row) {
     fill(Col::Weighed, "1");
 }
 
-QStringList writeFields(const ArticleRow& row, int protocolVariant) {
-    QStringList f{row.text(Col::Code),
-                  row.text(Col::Tax),
-                  row.text(Col::Department),
-                  row.text(Col::Group),
-                  row.text(Col::PriceType),
-                  row.text(Col::Price),
-                  QString(),
-                  row.text(Col::Quantity)};
+bool hasControlCharacter(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x20) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<int> sentColumns(int protocolVariant) {
+    QList<int> columns{Col::Code,     Col::Tax,      Col::Department, Col::Group,    Col::PriceType, Col::Price,
+                       Col::Quantity, Col::Barcode1, Col::Barcode2,   Col::Barcode3, Col::Barcode4};
+    // Variant 0 carries the classification code inside the name field and sends "0" for the weighed flag.
+    columns << Col::ClassCode << Col::Name;
+    if (protocolVariant != 0) {
+        columns << Col::Weighed << Col::Unit;
+    }
+    return columns;
+}
+
+int nameLimit(const ArticleRow& row, int protocolVariant) {
+    if (protocolVariant != 0) {
+        return 72;
+    }
+    return row.text(Col::ClassCode).isEmpty() ? 32 : 20;
+}
+
+WriteRequest writeRequest(const ArticleRow& row, int protocolVariant) {
+    WriteRequest request;
+    for (int c : sentColumns(protocolVariant)) {
+        if (hasControlCharacter(row.text(c))) {
+            request.refusedColumn = c;
+            return request;
+        }
+    }
+    request.code = Formats::parseInteger(row.text(Col::Code));
+    if (!request.code) {
+        return request;
+    }
+    const QString name = row.text(Col::Name);
+    request.nameLimit = nameLimit(row, protocolVariant);
+    request.nameShortened = name.size() > request.nameLimit;
+
+    QStringList& f = request.fields;
+    f << QString::number(*request.code) << row.text(Col::Tax) << row.text(Col::Department) << row.text(Col::Group)
+      << row.text(Col::PriceType) << row.text(Col::Price) << QString() << row.text(Col::Quantity);
     for (int c = Col::Barcode1; c <= Col::Barcode4; ++c) {
         f << row.text(c);
     }
-    const QString name = row.text(Col::Name);
+    const QString kept = name.left(request.nameLimit);
     if (protocolVariant == 0) {
         // Variant 0 has no field for the classification code: it rides in front of the name.
         const QString classCode = row.text(Col::ClassCode);
-        f << (classCode.isEmpty() ? name.left(32) : classCode + QStringLiteral("# ") + name.left(20));
+        f << (classCode.isEmpty() ? kept : classCode + QStringLiteral("# ") + kept);
         f << QStringLiteral("0");
     } else {
-        f << name.left(72) << row.text(Col::Weighed) << row.text(Col::ClassCode) << row.text(Col::Unit);
+        f << kept << row.text(Col::Weighed) << row.text(Col::ClassCode) << row.text(Col::Unit);
     }
-    return f;
+    return request;
 }
 
 } // namespace ArticleRecord

@@ -1,5 +1,6 @@
 #include "ArticleWorkbook.h"
 
+#include "ArticleFileAccess.h"
 #include "ArticleFileNames.h"
 #include "ArticleGrid.h"
 #include "XlsReader.h"
@@ -106,6 +107,10 @@ QString sheetName(const QString& caption) {
 Result SaveGridXls(const ArticleSheet& sheet, const QString& name, const QString& fileName) {
     Result result;
     result.fileName = fileName;
+    result.error = ArticleFileAccess::writeProblem(fileName);
+    if (!result.error.isEmpty()) {
+        return result;
+    }
     // The library writes to a path of its own; the finished file is then put in place whole.
     QTemporaryFile temp(QDir::temp().filePath(QStringLiteral("ravik-XXXXXX.xlsx")));
     if (!temp.open()) {
@@ -132,6 +137,10 @@ Result SaveGridXls(const ArticleSheet& sheet, const QString& name, const QString
 }
 
 std::optional<WorkbookTable> readWorkbook(const QString& fileName, QString* error) {
+    if (const QString problem = ArticleFileAccess::readProblem(fileName); !problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Файл не читается: %1").arg(file.errorString());

@@ -2,8 +2,8 @@
 
 #include "ArticleRecord.h"
 #include "ArticleSink.h"
+#include "WritePlan.h"
 
-#include "common/Formats.h"
 #include "link/OperationContext.h"
 #include "link/RegisterCommands.h"
 #include "link/RegisterLink.h"
@@ -18,6 +18,9 @@ namespace WriteArticles {
 
 namespace {
 
+// Shortened names listed one by one in the final message; the grid marks all of them.
+constexpr int kListedShortNames = 30;
+
 int lastFilledRow(const std::vector<ArticleRow>& rows) {
     for (int r = int(rows.size()) - 1; r > 0; --r) {
         const ArticleRow& row = rows[size_t(r)];
@@ -28,6 +31,40 @@ int lastFilledRow(const std::vector<ArticleRow>& rows) {
         }
     }
     return 0;
+}
+
+// A code as the message shows it: control characters become their visible symbols (U+2400 …).
+QString shownCode(const QString& code) {
+    QString out = code;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20) {
+            c = QChar(0x2400 + c.unicode());
+        }
+    }
+    return out;
+}
+
+QString refusedLine(const QString& code, int column) {
+    return QStringLiteral("КОД %1: недопустимый символ в поле «%2»;\r\n")
+        .arg(shownCode(code), ArticleSheet::titles().value(column));
+}
+
+// The lines after WriteErrorList or "ВЫПОЛНЕНО": what was written other than asked, and what was not sent.
+QStringList notes(const ArticleResult& result, const QStringList& shortNames, int emptyCodeRow) {
+    QStringList lines = shortNames.mid(0, kListedShortNames);
+    if (shortNames.size() > kListedShortNames) {
+        lines << QStringLiteral("… и ещё %1 сокращённых названий (отмечены в таблице)")
+                     .arg(shortNames.size() - kListedShortNames);
+    }
+    if (result.outOfRange > 0) {
+        lines << QStringLiteral("не записано: %1 вне диапазона с/по").arg(result.outOfRange);
+    }
+    if (result.rowsBelowEmptyCode > 0) {
+        lines << QStringLiteral("запись остановлена на пустом коде в строке %1; ниже ещё %2 строк")
+                     .arg(emptyCodeRow)
+                     .arg(result.rowsBelowEmptyCode);
+    }
+    return lines;
 }
 
 } // namespace
@@ -41,8 +78,6 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
     if (!start.goOn()) {
         return *start.ended;
     }
-    const qint64 low = start.low;
-    const qint64 high = start.high;
     ArticleResult result;
 
     QString errorList; // WriteErrorList
@@ -58,44 +93,47 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
     ctx.setPhase(OperationPhase::Writing);
     ctx.setCounterText(QStringLiteral("0"));
 
-    const ArticleRow empty;
-    qint64 r = low;
-    for (;;) {
-        const ArticleRow& original = (r >= 0 && r < qint64(rows.size())) ? rows[size_t(r)] : empty;
-        if (original.text(Col::Code).isEmpty() || ctx.stopRequested() || r > high) {
+    const WritePlan plan = WritePlan::make(rows, start.low, start.high, state.protocolVariant);
+    result.toWrite = plan.toSend();
+    std::vector<ShortenedName> marks;
+    for (const WritePlan::Row& v : plan.visited) {
+        if (v.send && v.request.nameShortened) {
+            marks.push_back({v.row, v.cells.text(Col::Name), v.request.nameLimit});
+        }
+    }
+    // The grid shows which names the register will cut before the first of them is sent.
+    sink.markShortenedNames(marks);
+
+    QStringList shortNames;
+    qint64 r = plan.end;
+    bool reachedEnd = true;
+    for (const WritePlan::Row& v : plan.visited) {
+        if (ctx.stopRequested()) {
+            r = v.row;
+            reachedEnd = false;
             break;
         }
-        const int row = int(r);
-        ArticleRow cells = original;
-        ArticleRecord::fillDefaults(cells);
-        ArticleRow filled;
-        for (int c = 0; c < ArticleSheet::kArticleColumns; ++c) {
-            if (cells.text(c) != original.text(c)) {
-                filled.setText(c, cells.text(c));
-            }
-        }
-        sink.fillCells(row, filled);
+        sink.fillCells(v.row, v.filled);
+        const QString original = rows[size_t(v.row)].text(Col::Weighed);
         ctx.journalLogLine(QStringLiteral("Весовой"));
-        ctx.journalLogLine(QStringLiteral("Весовой1") + original.text(Col::Weighed));
-        ctx.journalLogLine(QStringLiteral("Весовой2") + cells.text(Col::Weighed));
+        ctx.journalLogLine(QStringLiteral("Весовой1") + original);
+        ctx.journalLogLine(QStringLiteral("Весовой2") + v.cells.text(Col::Weighed));
 
-        const QString codeText = cells.text(Col::Code);
-        const auto code = Formats::parseInteger(codeText);
-        bool send = false;
-        if (!code) {
+        const QString codeText = v.cells.text(Col::Code);
+        if (v.request.refusedColumn >= 0) {
+            errorList += refusedLine(codeText, v.request.refusedColumn);
+            ++result.refused;
+        } else if (!v.request.code) {
             errorList += QStringLiteral("КОД %1 не записан: код должен быть целым числом (строка %2);\r\n")
                              .arg(codeText)
-                             .arg(row);
+                             .arg(v.row);
             ++result.notWritten;
-        } else if (state.protocolVariant == 0) {
-            send = low <= *code && *code <= high;
-        } else {
-            send = true;
+        } else if (v.outOfRange) {
+            ++result.outOfRange;
         }
 
-        if (send) {
-            const QString answer = link.ExecuteCommand(
-                RegisterCommands::writeArticle(ArticleRecord::writeFields(cells, state.protocolVariant)));
+        if (v.send) {
+            const QString answer = link.ExecuteCommand(RegisterCommands::writeArticle(v.request.fields));
             ++result.sent;
             if (answer == NoAnswer()) {
                 link.CloseLinkMethod();
@@ -105,13 +143,25 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
                 return result;
             }
         }
-        ctx.setCounterText(codeText);
-        if (send && !state.globalError.isEmpty()) {
+        ctx.setCounterText(shownCode(codeText));
+        if (v.send && !state.globalError.isEmpty()) {
             errorList += QStringLiteral("КОД ") + codeText + u' ' + state.resultMessage + QStringLiteral(";\r\n");
             ++result.rejected;
+        } else if (v.send) {
+            ++result.written;
+            if (v.request.nameShortened) {
+                shortNames << QStringLiteral("КОД %1: название сокращено до %2 символов: «%3»")
+                                  .arg(codeText)
+                                  .arg(v.request.nameLimit)
+                                  .arg(v.cells.text(Col::Name).left(v.request.nameLimit));
+            }
         }
-        ++r;
     }
+    if (reachedEnd) {
+        result.outOfRange += plan.codesPastTo;
+        result.rowsBelowEmptyCode = plan.rowsBelowEmptyCode;
+    }
+    result.shortened = int(shortNames.size());
 
     // The grid ends one row below where the walk stopped, but never drops articles that were not visited
     // (rows past "по", after a stop, or after an empty code).
@@ -120,6 +170,13 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
     link.CloseLink();
     result.outcome = ArticleOutcome::Done;
     result.message = errorList.isEmpty() ? state.resultMessage : errorList;
+    const QStringList more = notes(result, shortNames, int(plan.end));
+    if (!more.isEmpty()) {
+        if (!result.message.endsWith(QLatin1String("\r\n"))) {
+            result.message += QLatin1String("\r\n");
+        }
+        result.message += more.join(QLatin1String("\r\n"));
+    }
     ctx.notify(kCaption, result.message);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "articles/ArticleCsv.h"
 #include "articles/ArticleFileNames.h"
+#include "common/Formats.h"
 
 #include <QFileInfo>
 
@@ -25,6 +26,12 @@ QString ArticleCommandOptions::parse(const QStringList& args, bool withRange, bo
         }
         *target = args[++i];
     }
+    if (withRange) {
+        const QString problem = rangeProblem();
+        if (!problem.isEmpty()) {
+            return problem;
+        }
+    }
     if (withFile && csv.isEmpty() && xlsx.isEmpty()) {
         return QStringLiteral("не указан файл --csv или --xlsx");
     }
@@ -32,6 +39,24 @@ QString ArticleCommandOptions::parse(const QStringList& args, bool withRange, bo
         return QStringLiteral("укажите один файл: --csv или --xlsx");
     }
     return QString();
+}
+
+QString ArticleCommandOptions::rangeProblem() const {
+    const auto low = Formats::parseInteger(from);
+    const auto high = Formats::parseInteger(to);
+    if (!low) {
+        return QStringLiteral("--from: нужно целое число, а не «%1»").arg(from);
+    }
+    if (!high) {
+        return QStringLiteral("--to: нужно целое число, а не «%1»").arg(to);
+    }
+    if (*low < 0 || *high < 0) {
+        return QStringLiteral("--from и --to не могут быть отрицательными");
+    }
+    if (*low > *high) {
+        return QStringLiteral("--from %1 больше --to %2: нечего делать").arg(*low).arg(*high);
+    }
+    return {};
 }
 
 QString ArticleCommandOptions::outputFile(const QString& registerTitle, const QDate& date) const {

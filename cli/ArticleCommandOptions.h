@@ -12,9 +12,11 @@ struct ArticleCommandOptions {
     QString csv;
     QString xlsx;
 
-    // Parses `--from A`, `--to B` and one of `--csv FILE` and `--xlsx FILE`; an error text for anything else or a
-    // missing value.
+    // Parses `--from A`, `--to B` and one of `--csv FILE` and `--xlsx FILE`; an error text for anything else, a
+    // missing value or a range that cannot make sense.
     QString parse(const QStringList& args, bool withRange, bool withFile);
+    // Why --from and --to make no sense: not whole numbers, negative, or --from above --to; empty when they do.
+    QString rangeProblem() const;
 
     bool workbook() const { return !xlsx.isEmpty(); }
     // The file a read is written to, named as the window names it: a CSV file exactly as given, a workbook with

@@ -3,6 +3,7 @@
 #include "ArticleCommandOptions.h"
 
 #include "articles/ArticleCsv.h"
+#include "articles/ArticleFileAccess.h"
 #include "articles/ArticleSink.h"
 #include "articles/ArticleWorkbook.h"
 #include "articles/ReadArticles.h"
@@ -16,6 +17,14 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
                                        BasicContext& op) {
     ArticleCommandOptions options;
     options.parse(args, true, true);
+
+    // The register's factory number stands for the brand label's caption, which names the sheet and the file.
+    // The file must take what is read before the register is asked for anything.
+    const QString file = options.outputFile(reg.zn, QDate::currentDate());
+    if (const QString problem = ArticleFileAccess::writeProblem(file); !problem.isEmpty()) {
+        ctx.err << "Ошибка записи файла " << file << ": " << problem << "\n";
+        return ExitFailure;
+    }
 
     ArticleSheet sheet;
     SheetSink sink(sheet);
@@ -42,8 +51,6 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
         break;
     }
 
-    // The register's factory number stands for the brand label's caption, which names the sheet and the file.
-    const QString file = options.outputFile(reg.zn, QDate::currentDate());
     const ArticleCsv::Result saved =
         options.workbook() ? ArticleWorkbook::SaveGridXls(sheet, reg.zn, file) : ArticleCsv::writeCsvFile(sheet, file);
     if (!saved.ok) {

@@ -38,6 +38,11 @@ int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext&
     if (result.outcome == Done) {
         ctx.out << "Отправлено артикулов: " << result.sent << ", отклонено: " << result.rejected << "\n";
     }
-    const bool ok = result.outcome == Done && result.rejected == 0 && result.notWritten == 0;
+    if (result.outcome == NoLink) {
+        ctx.out << "записано " << result.written << " из " << result.toWrite << "\n";
+    }
+    // Shortened names were written; anything not written makes the command fail.
+    const bool ok = result.outcome == Done && result.rejected == 0 && result.notWritten == 0 && result.refused == 0 &&
+                    result.outOfRange == 0 && result.rowsBelowEmptyCode == 0;
     return ok ? ExitDone : ExitFailure;
 }

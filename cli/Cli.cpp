@@ -14,7 +14,8 @@ void printHelp(QTextStream& s, const std::vector<std::unique_ptr<Command>>& comm
     for (const auto& c : commands) {
         s << "  " << c->name().leftJustified(20) << c->description() << "\n";
     }
-    s << "\nКоды выхода: 0 выполнено, 1 ошибка РРО или операции, 2 ошибка вызова или базы данных\n";
+    s << "\nКоды выхода: 0 выполнено, 1 ошибка РРО, операции или чтения и записи базы данных, 2 ошибка вызова или "
+         "база данных не открывается\n";
 }
 
 void printCommandHelp(QTextStream& s, const Command& c) {

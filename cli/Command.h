@@ -7,8 +7,8 @@
 // Exit codes of ravikpro-cli.
 enum ExitCode : int {
     ExitDone = 0,    // the command did its work
-    ExitFailure = 1, // the register or the operation failed
-    ExitUsage = 2,   // wrong arguments, or the database cannot be used
+    ExitFailure = 1, // the register or the operation failed, or a database read or write
+    ExitUsage = 2,   // wrong arguments, or the database cannot be opened
 };
 
 // What a subcommand runs with: the working folder (XM.lic and the database) and the two output streams,

@@ -6,6 +6,8 @@
 #include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
+#include "JournalListCommand.h"
+#include "JournalReadCommand.h"
 #include "RegistersCommand.h"
 #include "RestoreCommand.h"
 #include "SalesCommand.h"
@@ -21,6 +23,8 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesReadCommand>());
     list.push_back(std::make_unique<ArticlesWriteCommand>());
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
+    list.push_back(std::make_unique<JournalReadCommand>());
+    list.push_back(std::make_unique<JournalListCommand>());
     list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());

@@ -50,7 +50,7 @@ int RegisterCommand::run(const QStringList& args, CommandContext& ctx, Database&
     const auto found = RegisterStore(db).findByZn(s.zn);
     if (!found) {
         ctx.err << "Ошибка Базы данных: " << found.error() << "\n";
-        return ExitUsage;
+        return ExitFailure;
     }
     if (!found->has_value()) {
         ctx.err << "РРО " << s.zn << " нет в базе данных\n";

@@ -29,6 +29,9 @@ QString RegistersCommand::checkArguments(const QStringList& args) const {
     if (zn.trimmed().isEmpty() || zn.size() > width) {
         return QStringLiteral("заводской номер: от 1 до %1 символов").arg(width);
     }
+    if (const QString problem = RegisterStore::factoryNumberProblem(zn); !problem.isEmpty()) {
+        return problem;
+    }
     if (type == QLatin1String("LAN")) {
         QHostAddress a;
         if (!a.setAddress(param) || a.protocol() != QAbstractSocket::IPv4Protocol) {
@@ -51,10 +54,11 @@ QString RegistersCommand::checkArguments(const QStringList& args) const {
 int RegistersCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
     RegisterStore store(db);
     if (args.isEmpty()) {
+        // Rows are printed only when all of them were read: a damaged table is an error, not a shorter list.
         const auto rows = store.all();
         if (!rows) {
             ctx.err << "Ошибка Базы данных: " << rows.error() << "\n";
-            return ExitUsage;
+            return ExitFailure;
         }
         for (const RegisterRow& r : *rows) {
             ctx.out << r.zn << '\t' << r.pass << '\t' << r.ip << '\n';
@@ -68,7 +72,7 @@ int RegistersCommand::run(const QStringList& args, CommandContext& ctx, Database
     const auto id = store.add(row);
     if (!id) {
         ctx.err << "Ошибка Базы данных: " << id.error() << "\n";
-        return ExitUsage;
+        return ExitFailure;
     }
     return ExitDone;
 }

@@ -1,11 +1,14 @@
 #include "Database.h"
 
+#include "DbMessages.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 namespace {
@@ -119,11 +122,17 @@ DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
     }
     if (sqlite) {
         QSqlQuery q(db);
-        // The file must really be a database before anything is written to it.
+        // The file must really be a database, and ours or empty, before anything is written to it: the journal
+        // mode below is stored in the file.
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const QString e = q.lastError().text();
             db.close();
             return DbStatus::failure(e);
+        }
+        q.finish();
+        if (const DbStatus st = checkLayout(db, false); !st) {
+            db.close();
+            return st;
         }
         // Readers (the window's grids keep a statement open) must not block the worker's commits.
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -138,6 +147,13 @@ DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
     {
         QMutexLocker lock(&m_mutex);
         needSchema = !m_schemaReady;
+    }
+    if (needSchema && !sqlite) {
+        // A shared server database may hold other programs' tables; ours must still have our columns.
+        if (const DbStatus st = checkLayout(db, true); !st) {
+            db.close();
+            return st;
+        }
     }
     if (needSchema) {
         const DbStatus st = createSchema(db);
@@ -168,6 +184,28 @@ DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
     }
     *out = db;
     return {};
+}
+
+DbStatus Database::checkLayout(const QSqlDatabase& db, bool othersAllowed) const {
+    QMap<QString, QStringList> existing;
+    for (const QString& table : db.tables(QSql::Tables)) {
+        const QSqlRecord record = db.record(table);
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i) {
+            columns << record.fieldName(i);
+        }
+        existing.insert(table, columns);
+    }
+    if (db.lastError().isValid()) {
+        return DbStatus::failure(db.lastError().text());
+    }
+    const QString why = Schema::layoutProblem(existing, othersAllowed);
+    if (why.isEmpty()) {
+        return {};
+    }
+    return DbStatus::failure(m_config.engine == Schema::Engine::SQLite
+                                 ? DbMessages::foreignFile(QDir::toNativeSeparators(m_config.sqlitePath), why)
+                                 : DbMessages::foreignDatabase(m_config.describe(), why));
 }
 
 DbStatus Database::createSchema(QSqlDatabase& db) {

@@ -41,6 +41,8 @@ public:
 private:
     QString connectionName(const QString& purpose) const;
     DbStatus openConnection(const QString& name, QSqlDatabase* out);
+    // Whether the database's tables are ours (see Schema::layoutProblem); reads only.
+    DbStatus checkLayout(const QSqlDatabase& db, bool othersAllowed) const;
     DbStatus createSchema(QSqlDatabase& db);
 
     DatabaseConfig m_config;

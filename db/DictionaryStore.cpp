@@ -21,6 +21,9 @@ DbResult<QVector<DictionaryEntry>> DictionaryStore::entries() {
         e.kf = Sql::optNumber(q->value(3));
         rows << e;
     }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
     return rows;
 }
 
@@ -48,6 +51,9 @@ DbResult<QVector<double>> DictionaryStore::codes() {
             out << *v;
         }
     }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
     return out;
 }
 
@@ -64,6 +70,9 @@ DbResult<QStringList> DictionaryStore::types() {
     QStringList out;
     while (q->next()) {
         out << q->value(0).toString();
+    }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
     }
     return out;
 }

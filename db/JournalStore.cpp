@@ -21,6 +21,9 @@ template <typename Row, typename Read> DbResult<QVector<Row>> readAll(DbResult<Q
     while (q->next()) {
         rows << read(*q);
     }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
     return rows;
 }
 
@@ -29,7 +32,13 @@ DbResult<qint64> maxOf(Database& db, const QString& sql, const QString& zn) {
     if (!q) {
         return DbStatus::failure(q.error());
     }
-    return q->next() ? q->value(0).toLongLong() : 0; // MAX of no rows is NULL, read as 0
+    if (q->next()) {
+        return q->value(0).toLongLong(); // MAX of no rows is NULL, read as 0
+    }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
+    return 0;
 }
 
 DbStatus runIn(QSqlDatabase& db, const QString& sql, std::initializer_list<Sql::Binding> values) {
@@ -265,6 +274,13 @@ DbResult<QSqlQuery> JournalStore::receiptsQuery(const QString& zn, qint64 z) {
     return Sql::run(m_db.connection(),
                     select("tb_ch") + QStringLiteral(" WHERE z = :z AND zn = :zn ORDER BY di_chek ASC, id_ch ASC"),
                     {{":z", z}, {":zn", zn}});
+}
+
+DbResult<QVector<ReceiptRow>> JournalStore::allReceipts(const QString& zn) {
+    return readAll<ReceiptRow>(
+        Sql::run(m_db.connection(), select("tb_ch") + QStringLiteral(" WHERE zn = :zn ORDER BY di_chek ASC, id_ch ASC"),
+                 {{":zn", zn}}),
+        &JournalStore::receiptFromRecord);
 }
 
 DbResult<QVector<ReceiptRow>> JournalStore::receipts(const QString& zn, qint64 z) {

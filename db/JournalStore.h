@@ -38,6 +38,8 @@ public:
     static QString duplicateMessage(const QString& zn, qint64 diChek);
     // Documents of one Z report, ascending by di_chek (qry_ch).
     DbResult<QVector<ReceiptRow>> receipts(const QString& zn, qint64 z);
+    // Every document of a register, ascending by di_chek.
+    DbResult<QVector<ReceiptRow>> allReceipts(const QString& zn);
     DbResult<QSqlQuery> receiptsQuery(const QString& zn, qint64 z);
     // Lines of one document in the order they were read (qry_pr).
     DbResult<QVector<LineRow>> lines(const QString& zn, qint64 diChek);

@@ -19,6 +19,16 @@ RegisterRow RegisterStore::fromRecord(const QSqlQuery& q) {
     return r;
 }
 
+DbResult<std::optional<RegisterRow>> RegisterStore::firstRow(QSqlQuery& q) {
+    if (q.next()) {
+        return std::optional<RegisterRow>(fromRecord(q));
+    }
+    if (const DbStatus st = Sql::afterLastRow(q); !st) {
+        return st;
+    }
+    return std::optional<RegisterRow>();
+}
+
 DbResult<QVector<RegisterRow>> RegisterStore::all() {
     auto q = Sql::run(m_db.connection(), kSelect + QStringLiteral(" ORDER BY id_zn ASC"));
     if (!q) {
@@ -28,6 +38,9 @@ DbResult<QVector<RegisterRow>> RegisterStore::all() {
     while (q->next()) {
         rows << fromRecord(*q);
     }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
     return rows;
 }
 
@@ -36,7 +49,7 @@ DbResult<std::optional<RegisterRow>> RegisterStore::findByZn(const QString& zn) 
     if (!q) {
         return DbStatus::failure(q.error());
     }
-    return q->next() ? std::optional<RegisterRow>(fromRecord(*q)) : std::nullopt;
+    return firstRow(*q);
 }
 
 DbResult<std::optional<RegisterRow>> RegisterStore::findById(qint64 id) {
@@ -44,10 +57,24 @@ DbResult<std::optional<RegisterRow>> RegisterStore::findById(qint64 id) {
     if (!q) {
         return DbStatus::failure(q.error());
     }
-    return q->next() ? std::optional<RegisterRow>(fromRecord(*q)) : std::nullopt;
+    return firstRow(*q);
+}
+
+QString RegisterStore::factoryNumberProblem(const QString& zn) {
+    for (QChar c : zn) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return QStringLiteral(
+                       "Заводской номер «%1» содержит табуляцию, перевод строки или другой управляющий символ")
+                .arg(zn.simplified());
+        }
+    }
+    return {};
 }
 
 DbResult<qint64> RegisterStore::add(const RegisterRow& row) {
+    if (const QString problem = factoryNumberProblem(row.zn); !problem.isEmpty()) {
+        return DbStatus::failure(problem);
+    }
     return Sql::insert(m_db.connection(),
                        QStringLiteral("INSERT INTO tb_zn (zn, ip, pass, inf) VALUES (:zn, :ip, :pass, :inf)"), "id_zn",
                        {{":zn", Sql::text(row.zn, "tb_zn", "zn")},
@@ -57,6 +84,9 @@ DbResult<qint64> RegisterStore::add(const RegisterRow& row) {
 }
 
 DbStatus RegisterStore::update(const RegisterRow& row) {
+    if (const QString problem = factoryNumberProblem(row.zn); !problem.isEmpty()) {
+        return DbStatus::failure(problem);
+    }
     auto q = Sql::run(m_db.connection(),
                       QStringLiteral("UPDATE tb_zn SET zn = :zn, ip = :ip, pass = :pass, inf = :inf WHERE id_zn = :id"),
                       {{":zn", Sql::text(row.zn, "tb_zn", "zn")},

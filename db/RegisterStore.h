@@ -21,16 +21,22 @@ public:
     // The first register with this factory number.
     DbResult<std::optional<RegisterRow>> findByZn(const QString& zn);
     DbResult<std::optional<RegisterRow>> findById(qint64 id);
-    // Adds a register; returns its id_zn.
+    // Adds a register; returns its id_zn. A factory number with a control character is refused.
     DbResult<qint64> add(const RegisterRow& row);
-    // Writes zn, ip, pass and inf of the row with row.id.
+    // Writes zn, ip, pass and inf of the row with row.id. A factory number with a control character is refused.
     DbStatus update(const RegisterRow& row);
     // The receipt header read from the register.
     DbStatus setInf(qint64 id, const QString& inf);
     DbStatus remove(qint64 id);
 
     static RegisterRow fromRecord(const QSqlQuery& q);
+    // Why a factory number cannot be stored: TAB, a line break or another control character in it (it names the
+    // register in the list, the exchange and the files). Empty when it can.
+    static QString factoryNumberProblem(const QString& zn);
 
 private:
+    // The first row of a query, none, or the error that ended the rows.
+    static DbResult<std::optional<RegisterRow>> firstRow(QSqlQuery& q);
+
     Database& m_db;
 };

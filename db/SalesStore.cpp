@@ -70,5 +70,8 @@ DbResult<QVector<LineRow>> SalesStore::sales(const QString& zn, const SalesFilte
     while (q->next()) {
         rows << JournalStore::lineFromRecord(*q);
     }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
     return rows;
 }

@@ -138,6 +138,49 @@ QString cut(const QString& text, int width) {
     return text.left(units);
 }
 
+QString layoutProblem(const QMap<QString, QStringList>& existing, bool othersAllowed) {
+    QMap<QString, QStringList> tablesFound; // lower-case name -> lower-case columns
+    for (auto it = existing.begin(); it != existing.end(); ++it) {
+        QStringList columns;
+        for (const QString& c : it.value()) {
+            columns << c.toLower();
+        }
+        tablesFound.insert(it.key().toLower(), columns);
+    }
+    QStringList ours;
+    for (const Table& t : kTables) {
+        const auto found = tablesFound.constFind(QLatin1String(t.name));
+        if (found == tablesFound.constEnd()) {
+            continue;
+        }
+        ours << QLatin1String(t.name);
+        QStringList missing;
+        for (const Column& c : t.columns) {
+            if (!found->contains(QString::fromLatin1(c.name).toLower())) {
+                missing << QLatin1String(c.name);
+            }
+        }
+        if (!missing.isEmpty()) {
+            return QStringLiteral("в таблице %1 нет столбцов %2").arg(QLatin1String(t.name), missing.join(", "));
+        }
+    }
+    QStringList others;
+    for (const QString& name : tablesFound.keys()) {
+        if (!table(name) && !name.startsWith(QLatin1String("sqlite_"))) {
+            others << name;
+        }
+    }
+    if (ours.isEmpty() && !others.isEmpty() && !othersAllowed) {
+        const qsizetype shown = 5;
+        QString list = others.mid(0, shown).join(", ");
+        if (others.size() > shown) {
+            list += QStringLiteral(" …");
+        }
+        return QStringLiteral("в нём таблицы другой программы: %1").arg(list);
+    }
+    return {};
+}
+
 QStringList createStatements(Engine engine) {
     QStringList out;
     for (const Table& t : kTables) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,11 @@ QString columnList(const char* table);
 
 // The text cut to `width` characters; a surrogate pair is never split.
 QString cut(const QString& text, int width);
+
+// The tables a database already holds (names and columns, any letter case), judged before anything is created in
+// it. Empty when the database is ours or empty: each of our tables it has carries all our columns (more are
+// fine), and - unless `othersAllowed` - a database with tables has at least one of ours. Otherwise the reason.
+QString layoutProblem(const QMap<QString, QStringList>& existing, bool othersAllowed);
 
 // CREATE TABLE / CREATE INDEX statements, each safe to run on a database that already has the object.
 QStringList createStatements(Engine engine);

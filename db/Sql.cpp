@@ -23,6 +23,11 @@ DbResult<QSqlQuery> run(const QSqlDatabase& db, const QString& sql, std::initial
     return q;
 }
 
+DbStatus afterLastRow(const QSqlQuery& q) {
+    const QSqlError e = q.lastError();
+    return e.isValid() ? DbStatus::failure(e.text()) : DbStatus();
+}
+
 DbResult<qint64> insert(const QSqlDatabase& db, const QString& sql, const char* keyColumn,
                         std::initializer_list<Binding> values) {
     const bool pg = db.driverName() == QLatin1String("QPSQL");
@@ -32,7 +37,8 @@ DbResult<qint64> insert(const QSqlDatabase& db, const QString& sql, const char* 
     }
     if (pg) {
         if (!q->next()) {
-            return DbStatus::failure(QStringLiteral("INSERT returned no key"));
+            const DbStatus st = afterLastRow(*q);
+            return DbStatus::failure(st ? QStringLiteral("INSERT returned no key") : st.error());
         }
         return q->value(0).toLongLong();
     }

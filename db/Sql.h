@@ -20,6 +20,10 @@ using Binding = std::pair<const char*, QVariant>;
 // Prepares `sql` on `db`, binds the named values and runs it.
 DbResult<QSqlQuery> run(const QSqlDatabase& db, const QString& sql, std::initializer_list<Binding> values = {});
 
+// The query's state once next() has returned false: a damaged page or a lost connection also ends the rows, and
+// only the query's last error tells that apart from the end of the result.
+DbStatus afterLastRow(const QSqlQuery& q);
+
 // Runs an INSERT and returns the new row's key (RETURNING on PostgreSQL, the last rowid on SQLite).
 DbResult<qint64> insert(const QSqlDatabase& db, const QString& sql, const char* keyColumn,
                         std::initializer_list<Binding> values);

@@ -17,4 +17,36 @@ inline QString badDate(const QString& document, const QString& field) {
     return QStringLiteral("Заголовок документа %1 не читается: «%2» не является датой").arg(document, field);
 }
 
+// Messages of "Обновить" (captions: "Ravik" for the register's answers, "Korvalt" for the end of the read).
+inline QString otherRegister() {
+    return QStringLiteral("Подключен РРО с другим номером");
+}
+inline QString notFiscalized() {
+    return QStringLiteral("РРО не фискализирован");
+}
+inline QString noAnswer() {
+    return QStringLiteral("РРО не отвечает");
+}
+inline QString journalFault() {
+    return QStringLiteral("РРО - проверте SD карту");
+}
+inline QString readFinished() {
+    return QStringLiteral("Чтение завершено");
+}
+// "С отчёта №" does not hold a whole number: nothing is sent.
+inline QString badStartNumber(const QString& text) {
+    return QStringLiteral("В поле «С отчёта №» должно быть целое число, а не «%1». Чтение не начато.").arg(text);
+}
+// An answer whose number fields are not numbers; what was stored before stays.
+inline QString unreadableAnswer(const QString& what, const QString& field) {
+    return QStringLiteral("РРО прислал ответ, который не читается: %1 «%2». Чтение остановлено; всё, что записано "
+                          "в базу до этого, сохранено.")
+        .arg(what, field);
+}
+// The database refused what was read; what was stored before stays.
+inline QString storeFailed(const QString& detail) {
+    return QStringLiteral("Ошибка Базы данных: %1\nЧтение остановлено; всё, что записано до этого, сохранено.")
+        .arg(detail);
+}
+
 } // namespace JournalMessages

@@ -10,6 +10,22 @@ bool BasicContext::setLogFile(const QString& path) {
     return m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
 }
 
+bool BasicContext::setJournalLogFile(const QString& path) {
+    if (m_journalFile.isOpen()) {
+        m_journalFile.close();
+    }
+    m_journalFile.setFileName(path);
+    return m_journalFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
+void BasicContext::journalLogLine(const QString& text) {
+    m_journal << text;
+    if (m_journalFile.isOpen()) {
+        m_journalFile.write((text + QLatin1Char('\n')).toUtf8());
+        m_journalFile.flush();
+    }
+}
+
 void BasicContext::appendToFile(const QString& prefix, const QString& text) {
     if (!m_logFile.isOpen()) {
         return;

@@ -25,6 +25,8 @@ public:
     void setLinkSettings(const LinkSettings& settings) { m_settings = settings; }
     // The exchange log and the trace are appended to this file; false when it cannot be opened.
     bool setLogFile(const QString& path);
+    // The journal trace is appended to this file; false when it cannot be opened.
+    bool setJournalLogFile(const QString& path);
     // Messages are also printed as "CAPTION: TEXT" lines to this stream.
     void setMessageStream(QTextStream* stream) { m_messageStream = stream; }
     // Replaces the real sleep (tests that count or skip the waits).
@@ -35,7 +37,7 @@ public:
 
     void logLine(const QString& text) override;
     void traceLine(const QString& text) override;
-    void journalLogLine(const QString& text) override { m_journal << text; }
+    void journalLogLine(const QString& text) override;
 
     void setCounterText(const QString& text) override { m_counterText = text; }
     void reportConnection(ConnectionState state, const QString& title) override;
@@ -70,6 +72,7 @@ private:
     QList<OperationPhase> m_phases;
     QTextStream* m_messageStream = nullptr;
     QFile m_logFile;
+    QFile m_journalFile;
     std::function<void(int)> m_sleeper;
     qint64 m_sleptMs = 0;
 };

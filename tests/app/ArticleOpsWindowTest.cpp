@@ -92,6 +92,48 @@ TEST(ArticleOpsWindow, ReadStreamsRowsAndGivesTheButtonsBack) {
     EXPECT_FALSE(tab->stopButton()->isEnabled());
 }
 
+// A name the register will cut is marked in the grid before the write (the dropped part struck through, a
+// corner flag, a tool tip) and listed in the final message; the mark goes when the name is changed.
+TEST(ArticleOpsWindow, WriteMarksNamesTheRegisterWillCut) {
+    SimProcess sim;
+    SimProcess::Options o = eightArticles(QStringLiteral("127.0.33.4"));
+    o.variant = 0;
+    ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+    AppFixture f;
+    f.addRegister("КР00012345", "LAN", o.lanAddress);
+    Form1* w = f.start().mainWindow();
+    ArticleTab* tab = Parts::articleTab(w);
+    ArticleTableModel* model = tab->model();
+    const QString name40 = QStringLiteral("Печиво вівсяне з родзинками, пачка 400 г");
+    model->setText(0, 1, "1");
+    model->setText(2, 1, name40);
+    model->setText(0, 2, "2");
+    model->setText(2, 2, "Сир");
+
+    bool markedBeforeTheFirstRequest = false;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
+        if (model->sheet().text(3, 1).isEmpty() &&
+            model->cellIndex(2, 1).data(ArticleTableModel::ShortenedRole) == 32) {
+            markedBeforeTheFirstRequest = true; // the defaults of row 1 are not filled in yet
+        }
+    });
+    QSignalSpy finished(w->runner(), &OperationRunner::finished);
+    QTest::mouseClick(tab->writeButton(), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+
+    EXPECT_TRUE(markedBeforeTheFirstRequest);
+    const QModelIndex cut = model->cellIndex(2, 1);
+    EXPECT_EQ(cut.data(ArticleTableModel::ShortenedRole), 32);
+    EXPECT_EQ(cut.data(Qt::ToolTipRole).toString(),
+              "РРО сохранит только первые 32 символов: «" + name40.left(32) + "»");
+    EXPECT_FALSE(model->cellIndex(2, 2).data(ArticleTableModel::ShortenedRole).isValid());
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, "ВЫПОЛНЕНО\r\nКОД 1: название сокращено до 32 символов: «" + name40.left(32) + "»");
+
+    model->setText(2, 1, name40.left(30));
+    EXPECT_FALSE(cut.data(ArticleTableModel::ShortenedRole).isValid()) << "a new name is judged at the next write";
+}
+
 // "Стоп" pressed while "Считать Коды" still connects: the walk never starts, nothing is shown.
 TEST(ArticleOpsWindow, StopDuringTheConnectSendsNoArticleRequest) {
     SimProcess sim;

@@ -13,6 +13,7 @@
 #include "app/SalesRows.h"
 #include "app/SalesTableModel.h"
 #include "app/TableModel.h"
+#include "support/DatabaseFiles.h"
 
 #include "common/Formats.h"
 #include "db/Database.h"
@@ -148,22 +149,42 @@ TEST_F(DataFormTest, EmptyRegisterTableGivesEmptyViews) {
 }
 
 TEST_F(DataFormTest, BrokenDatabaseIsReportedOnceAndTheWindowOpens) {
+    enum class Kind { NotesFile, Folder, ForeignDatabase, DamagedRegisters };
     struct Case {
         const char* what;
-        bool directory;
-    } cases[] = {{"a file that is no database", false}, {"a folder in its place", true}};
+        Kind kind;
+    } cases[] = {{"a file that is no database", Kind::NotesFile},
+                 {"a folder in its place", Kind::Folder},
+                 {"another program's database", Kind::ForeignDatabase},
+                 {"a damaged page in tb_zn", Kind::DamagedRegisters}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         m_app.reset();
         m_shown.clear();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(QFileInfo(dbPath()).absolutePath());
-        const QByteArray notes("my notes, not a database\n");
-        if (c.directory) {
+        QByteArray notes("my notes, not a database\n");
+        switch (c.kind) {
+        case Kind::Folder:
             QDir().mkpath(dbPath());
-        } else {
+            break;
+        case Kind::NotesFile: {
             QFile f(dbPath());
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(notes);
+            break;
+        }
+        case Kind::ForeignDatabase:
+            DatabaseFiles::writeForeign(dbPath());
+            break;
+        case Kind::DamagedRegisters:
+            DatabaseFiles::writeDamaged(m_dir.path());
+            break;
+        }
+        if (c.kind != Kind::Folder) {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            notes = f.readAll();
         }
         start();
         ASSERT_EQ(m_shown.size(), 1u) << c.what;
@@ -174,7 +195,7 @@ TEST_F(DataFormTest, BrokenDatabaseIsReportedOnceAndTheWindowOpens) {
         EXPECT_EQ(Parts::registerSelector(main())->count(), 0);
         EXPECT_EQ(journal()->zReportGrid()->model()->rowCount(), 0);
         EXPECT_TRUE(data()->dictionary()->kfCodes().isEmpty());
-        if (!c.directory) {
+        if (c.kind != Kind::Folder && c.kind != Kind::DamagedRegisters) {
             QFile f(dbPath());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), notes) << "the file is left as it was";
@@ -387,6 +408,23 @@ TEST_F(DataFormTest, RegisterTableEditing) {
     EXPECT_EQ(registers()->activeRegister().zn, "КТ0000555");
     EXPECT_EQ(registers()->linkSettings().parameter, "10.0.0.7");
     EXPECT_EQ(Parts::registerSelector(main())->count(), 3);
+
+    // A factory number with a TAB, a line break or a control character is refused with a message and stays to be
+    // corrected.
+    for (const QString& zn : {QStringLiteral("КТ\t1"), QStringLiteral("КТ1\r\n"), QStringLiteral("КТ") + QChar(0x03)}) {
+        SCOPED_TRACE(zn.toStdString());
+        m_shown.clear();
+        model->setData(model->index(2, model->znColumn()), zn);
+        tab->navigator()->button(DbNavigator::Action::Post)->click();
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_TRUE(m_shown[0].text.contains("управляющий символ")) << m_shown[0].text.toStdString();
+        EXPECT_EQ(RegisterStore(db).all()->at(2).zn, "КТ0000555");
+        EXPECT_TRUE(registers()->hasPendingEdits());
+    }
+    model->setData(model->index(2, model->znColumn()), QStringLiteral("КТ0000555"));
+    tab->navigator()->button(DbNavigator::Action::Post)->click();
+    EXPECT_FALSE(registers()->hasPendingEdits());
+    m_shown.clear();
 
     // Delete asks first; "no" keeps the row.
     MessageBox::setNextAnswer(false);

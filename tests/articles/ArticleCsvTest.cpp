@@ -1,8 +1,12 @@
 #include "articles/ArticleCsv.h"
 #include "common/Win1251.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -85,23 +89,55 @@ TEST(ArticleCsv, CellsWithLineBreaksStayOnOneLine) {
     EXPECT_EQ(ArticleCsv::quoteCell(""), QString());
 }
 
-TEST(ArticleCsv, SplitLineFields) {
+// The lines of a file as the reader splits them: fields, quoting, and quoted line breaks that belong to a field.
+TEST(ArticleCsv, LinesAndFields) {
     struct Case {
-        QString line;
-        QStringList fields;
+        QByteArray bytes;
+        std::vector<QStringList> lines;
     };
     const std::vector<Case> cases = {
         {"", {}},
-        {"a", {"a"}},
-        {"a;", {"a", ""}},
-        {";", {"", ""}},
-        {"\"a;b\";c", {"a;b", "c"}},
-        {"\"say \"\"hi\"\"\";x", {"say \"hi\"", "x"}},
-        {"\"open;end", {"open;end"}}, // no closing quote: the field runs to the line's end
-        {"\"ab\"cd;e", {"abcd", "e"}},
+        {"\r\n", {{}}},
+        {"a", {{"a"}}},
+        {"a;\r\n", {{"a", ""}}},
+        {";", {{"", ""}}},
+        {"\"a;b\";c", {{"a;b", "c"}}},
+        {"\"say \"\"hi\"\"\";x", {{"say \"hi\"", "x"}}},
+        {"\"ab\"cd;e", {{"abcd", "e"}}},
+        {"a\"b;c", {{"a\"b", "c"}}}, // a quote inside bare text is just a character
+        // A quoted field runs over line breaks; the next line of the grid starts after it.
+        {"1;\"two\r\nlines\";x\r\n2;y\r\n", {{"1", "two\r\nlines", "x"}, {"2", "y"}}},
+        {"1;\"A\tB\tC\";2\n", {{"1", "A\tB\tC", "2"}}},
+        {"1;;\"\"\n\n3", {{"1", "", ""}, {}, {"3"}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ArticleCsv::splitLine(c.line), c.fields) << c.line.toStdString();
+        SCOPED_TRACE(c.bytes.toStdString());
+        QString error;
+        const auto table = ArticleCsv::parse(c.bytes, &error);
+        ASSERT_TRUE(table) << error.toStdString();
+        EXPECT_EQ(table->lines, c.lines);
+    }
+}
+
+// Messages name the file's own line, also after quoted line breaks.
+TEST(ArticleCsv, UnterminatedQuoteIsRefusedWithItsLine) {
+    struct Case {
+        QByteArray bytes;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        // The probe's file: the rest of the line became the name and the price went out as 0.00.
+        {"Код;УкТ ВэД;Название;Цена\r\n5;;\"Хлеб;12.50\r\n", "В строке 2 не закрыта кавычка."},
+        {"1;\"a\r\nb\";x\r\n2;\"c\r\n3;d\r\n", "В строке 3 не закрыта кавычка."},
+        {"\"", "В строке 1 не закрыта кавычка."},
+        {"1;\"a\nb\nc\";x\n" + QByteArray(ArticleCsv::kMaxFields + 1, ';') + "\n",
+         QStringLiteral("В строке 4 больше %1 полей.").arg(ArticleCsv::kMaxFields)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.left(60).toStdString());
+        QString error;
+        EXPECT_FALSE(ArticleCsv::parse(c.bytes, &error));
+        EXPECT_EQ(error, c.error);
     }
 }
 
@@ -150,6 +186,8 @@ TEST_F(ArticleCsvFile, EncodingsAndLineEndsAreRecognised) {
         {"cp1251 lf", Win1251::encode(text)},
         {"cp1251 cr", Win1251::encode(QString(text).replace(u'\n', u'\r'))},
         {"cp1251 crlf no final break", Win1251::encode(QString(text).replace("\n", "\r\n").chopped(2))},
+        // What most spreadsheets and editors write: UTF-8 without a byte-order mark.
+        {"utf-8 without bom", text.toUtf8()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +196,27 @@ TEST_F(ArticleCsvFile, EncodingsAndLineEndsAreRecognised) {
         EXPECT_EQ(s.rowCount(), 2);
         EXPECT_EQ(s.text(1, 0), QStringLiteral("Название"));
         EXPECT_EQ(s.text(1, 1), QStringLiteral("Хлеб ґ"));
+    }
+}
+
+TEST(ArticleCsv, EncodingWithoutAByteOrderMark) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", "1;Milk", "1;Milk"},
+        {"utf-8", QStringLiteral("1;Молоко ґ").toUtf8(), QStringLiteral("1;Молоко ґ")},
+        {"windows-1251", Win1251::encode(QStringLiteral("1;Молоко ґ")), QStringLiteral("1;Молоко ґ")},
+        // Valid UTF-8 only by its first pair of bytes: the rest decides for Windows-1251.
+        {"utf-8 start, then 1251", QByteArray("\xD0\xB8") + Win1251::encode(QStringLiteral("Хлеб")),
+         QStringLiteral("Рё") + QStringLiteral("Хлеб")},
+        {"broken utf-8", QByteArray("\xD0"), QStringLiteral("Р")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ArticleCsv::decodeText(c.bytes), c.text);
     }
 }
 
@@ -181,6 +240,14 @@ TEST_F(ArticleCsvFile, BadInputIsRefusedAndLeavesTheGridUnchanged) {
              return f.fileName();
          }},
         {"too many lines", [&] { return write("lines.csv", QByteArray(ArticleCsv::kMaxLines + 1, '\n')); }},
+        {"unterminated quote", [&] { return write("quote.csv", "Код;УкТ ВэД;Название\r\n1;;\"Хлеб;1.00\r\n"); }},
+        {"a folder", [&] { return m_dir.path(); }},
+        {"a pipe",
+         [&] {
+             const QString fifo = path("pipe.csv");
+             EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             return fifo;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +263,18 @@ TEST_F(ArticleCsvFile, BadInputIsRefusedAndLeavesTheGridUnchanged) {
     }
 }
 
-TEST_F(ArticleCsvFile, SaveToAFolderThatDoesNotExistFails) {
-    const ArticleCsv::Result r = ArticleCsv::saveGridCsv(ArticleSheet(), path("no/such/folder/x"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.isEmpty());
+// A save never waits on a pipe or replaces what is not a file; nothing is written where the check fails.
+TEST_F(ArticleCsvFile, SaveWhereNoFileCanBeWrittenFails) {
+    const QString fifo = path("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path("folder.csv")));
+    for (const QString& target :
+         {path("no/such/folder/x.csv"), fifo, path("folder.csv"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(target.toStdString());
+        const ArticleCsv::Result r = ArticleCsv::writeCsvFile(ArticleSheet(), target);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe stays a pipe";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no probe file is left";
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +125,8 @@ TEST(ArticleWorkbook, BadFilesFailWithTheirReasonAndLeaveTheGrid) {
     QFile empty(dir.filePath("empty.xlsx"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
+    const QString fifo = dir.filePath("pipe.xlsx");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     struct Case {
         QString file;
         QString reason;
@@ -140,7 +144,8 @@ TEST(ArticleWorkbook, BadFilesFailWithTheirReasonAndLeaveTheGrid) {
         {fixture("broken.xls"), "повреждена"},
         {fixture("make_workbooks.py"), "не является книгой Excel"},
         {empty.fileName(), "не является книгой Excel"},
-        {dir.filePath("missing.xlsx"), "Файл не читается"},
+        {dir.filePath("missing.xlsx"), "не найден"},
+        {fifo, "не обычный файл"}, // refused, not waited on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

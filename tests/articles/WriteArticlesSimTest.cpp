@@ -41,9 +41,12 @@ TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
 
     EXPECT_EQ(result.outcome, ArticleOutcome::Done);
     EXPECT_EQ(result.sent, 3);
-    EXPECT_EQ(result.message, "ВЫПОЛНЕНО");
+    // The empty row 4 ends the walk with the article of row 6 below it: said, not skipped silently.
+    const QString stoppedAtRow4 = "запись остановлена на пустом коде в строке 4; ниже ещё 1 строк";
+    EXPECT_EQ(result.message, "ВЫПОЛНЕНО\r\n" + stoppedAtRow4);
+    EXPECT_EQ(result.rowsBelowEmptyCode, 1);
     ASSERT_EQ(ctx.messages().size(), 1);
-    EXPECT_EQ(ctx.messages()[0].text, "ВЫПОЛНЕНО");
+    EXPECT_EQ(ctx.messages()[0].text, result.message);
     const QStringList defaults{" ", "0.00", "1", "1", "1", "0.000", "1", "0", "0", "0", "0", "0", "1"};
     EXPECT_EQ(rowTexts(sheet, 2).mid(2), defaults);
     EXPECT_EQ(sheet.text(1, 2), "");
@@ -59,6 +62,7 @@ TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
     EXPECT_EQ(result.notWritten, 1);
     EXPECT_EQ(result.sent, 3);
     EXPECT_TRUE(result.message.startsWith("КОД Код не записан")) << result.message.toStdString();
+    EXPECT_TRUE(result.message.endsWith(";\r\n" + stoppedAtRow4)) << result.message.toStdString();
     EXPECT_FALSE(result.message.contains("ВЫПОЛНЕНО"));
 
     sim.stop();
@@ -91,16 +95,21 @@ TEST(WriteArticlesSim, Variant0NameFieldCodeRangeAndRejections) {
     SheetSink sink(sheet);
     BasicContext ctx({"LAN", "127.0.31.2"});
 
-    // Rows 2 and 3 lie outside the code range: visited, not sent, and no line of their own.
+    // Rows 2 and 3 lie outside the code range: visited, not sent, no line in WriteErrorList, but counted.
     auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "15");
     EXPECT_EQ(result.sent, 1);
-    EXPECT_EQ(result.message, "КОД 10  Ошибка -111002;\r\n");
+    EXPECT_EQ(result.message, "КОД 10  Ошибка -111002;\r\nне записано: 2 вне диапазона с/по");
+    EXPECT_EQ(result.outOfRange, 2);
 
     result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
     EXPECT_EQ(result.sent, 3);
     EXPECT_EQ(result.rejected, 2);
-    EXPECT_EQ(result.message.count("КОД "), 2);
-    EXPECT_TRUE(result.message.startsWith("КОД 10 "));
+    // Both rejected articles, then the one written with its name cut to 32 characters.
+    EXPECT_EQ(result.message, "КОД 10  Ошибка -111002;\r\nКОД 30  Ошибка -111002;\r\n"
+                              "КОД 20: название сокращено до 32 символов: «" +
+                                  kName40.left(32) + "»");
+    EXPECT_EQ(sink.shortenedNames(), (std::vector<ShortenedName>{{1, kName40, 20}, {2, kName40, 32}}))
+        << "marked before the write, rejected or not";
     EXPECT_FALSE(result.message.contains("ВЫПОЛНЕНО"));
     EXPECT_EQ(ctx.messages().last().text, result.message);
     EXPECT_EQ(sheet.rowCount(), 5);
@@ -114,6 +123,48 @@ TEST(WriteArticlesSim, Variant0NameFieldCodeRangeAndRejections) {
     const QJsonArray stored = sim.dumpedState().value("articles").toArray();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].toObject().value("code").toInt(), 20);
+}
+
+// What the probe found going astray, in one write: codes as typed, a TAB inside a name, a code past "по", a name
+// the register cuts, and a blank row above the last article.
+TEST(WriteArticlesSim, WhatReachesTheRegisterIsWhatWasMeant) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(lanOptions(0, "127.0.31.3", {}))) << sim.error().toStdString();
+
+    ArticleSheet sheet;
+    setRow(sheet, 1, {"+143", "", "Плюс"});
+    setRow(sheet, 2, {"0144", "", "Нуль"});
+    setRow(sheet, 3, {" 142 ", "", "Пробіли"});
+    setRow(sheet, 4, {"5", "", "A\tB\tC"});
+    setRow(sheet, 5, {"100001", "", "Поза діапазоном"});
+    setRow(sheet, 6, {"7", "", kName40});
+    setRow(sheet, 8, {"9", "", "Останній"});
+    SheetSink sink(sheet);
+    BasicContext ctx({"LAN", "127.0.31.3"});
+    const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
+
+    EXPECT_EQ(result.outcome, ArticleOutcome::Done);
+    EXPECT_EQ(result.sent, 4);
+    EXPECT_EQ(result.refused, 1);
+    EXPECT_EQ(result.outOfRange, 1);
+    EXPECT_EQ(result.rowsBelowEmptyCode, 1);
+    EXPECT_EQ(result.message, "КОД 5: недопустимый символ в поле «Название»;\r\n"
+                              "КОД 7: название сокращено до 32 символов: «" +
+                                  kName40.left(32) +
+                                  "»\r\n"
+                                  "не записано: 1 вне диапазона с/по\r\n"
+                                  "запись остановлена на пустом коде в строке 7; ниже ещё 1 строк");
+    EXPECT_EQ(sink.shortenedNames(), (std::vector<ShortenedName>{{6, kName40, 32}}));
+    EXPECT_EQ(sheet.text(0, 1), "+143") << "the grid keeps what was typed";
+
+    sim.stop();
+    QStringList codes;
+    for (const QJsonObject& r : articleRequests(sim, "P")) {
+        codes << fieldsOf(r).value(1);
+        EXPECT_EQ(fieldsOf(r).size(), 15) << "no field shifted";
+    }
+    EXPECT_EQ(codes, (QStringList{"143", "144", "142", "7"}));
+    EXPECT_EQ(sim.dumpedState().value("articles").toArray().size(), 4);
 }
 
 TEST(DeleteArticlesSim, DeletesEverythingAndLeavesTheGrid) {
@@ -173,6 +224,8 @@ TEST(WriteArticlesSim, RegisterFallingSilentEndsTheWalk) {
     EXPECT_EQ(result.outcome, ArticleOutcome::NoLink);
     ASSERT_EQ(ctx.messages().size(), 1);
     EXPECT_EQ(ctx.messages()[0].text, "НЕТ Связи с РРО");
+    EXPECT_EQ(result.written, 1);
+    EXPECT_EQ(result.toWrite, 3);
     EXPECT_EQ(sheet.rowCount(), ArticleSheet::kInitialRows + 1);
     EXPECT_EQ(sheet.text(3, 2), "0.00");
     EXPECT_EQ(sheet.text(3, 3), "");

@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "db/Database.h"
 #include "db/RegisterStore.h"
+#include "support/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,10 @@ TEST(RegistersCommand, UsageErrorsExitWithTwo) {
         {"--workdir", wd, "registers", "add", "", "LAN", "10.0.0.1"},
         {"--workdir", wd, "registers", "add", QString(21, u'7'), "LAN", "10.0.0.1"},
         {"--workdir", wd, "registers", "add", "КФ1", "COM 3", "9600"},
+        {"--workdir", wd, "registers", "add", "КФ\t1", "LAN", "10.0.0.1"},
+        {"--workdir", wd, "registers", "add", "КФ1\n", "LAN", "10.0.0.1"},
+        {"--workdir", wd, "registers", "add", "КФ\r1", "LAN", "10.0.0.1"},
+        {"--workdir", wd, "registers", "add", QStringLiteral("КФ") + QChar(0x1B) + "1", "LAN", "10.0.0.1"},
     };
     for (const QStringList& args : cases) {
         const CliRun r = runCli(args);
@@ -75,6 +80,16 @@ TEST(RegistersCommand, BrokenDatabaseExitsWithTwoAndKeepsTheFile) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("not a database at all, but somebody's notes"));
+}
+
+// The probe's damaged tb_zn: 1399 of 3000 registers were listed with exit 0. Nothing partial is printed now.
+TEST(RegistersCommand, DamagedTableExitsWithOneAndPrintsNoPartialList) {
+    QTemporaryDir dir;
+    DatabaseFiles::writeDamaged(dir.path());
+    const CliRun r = runCli({"--workdir", dir.path(), "registers"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.left(200).toStdString();
+    EXPECT_TRUE(r.err.startsWith("Ошибка Базы данных: ")) << r.err.toStdString();
 }
 
 TEST(Cli, HelpListsCommandsAndExitCodes) {

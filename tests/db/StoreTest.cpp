@@ -150,6 +150,23 @@ TEST_P(StoreTest, RegistersAreListedUpdatedAndRemoved) {
     EXPECT_EQ(rows[1].pass, QStringLiteral("COM4"));
 }
 
+// A factory number names the register in the list, the exchange and the files: control characters never get in.
+TEST_P(StoreTest, FactoryNumbersWithControlCharactersAreRefused) {
+    RegisterStore store(db());
+    const qint64 id = *store.add({0, "КФ0001", "192.168.1.220", "LAN", {}});
+    for (const QString& zn : {QStringLiteral("КФ\t0002"), QStringLiteral("КФ0002\n"), QStringLiteral("\rКФ0002"),
+                              QStringLiteral("КФ") + QChar(0x01) + "0002", QStringLiteral("КФ") + QChar(0x7F)}) {
+        SCOPED_TRACE(zn.toStdString());
+        const auto added = store.add({0, zn, "192.168.1.221", "LAN", {}});
+        EXPECT_FALSE(added.ok());
+        EXPECT_TRUE(added.error().contains("управляющий символ")) << added.error().toStdString();
+        EXPECT_FALSE(store.update({id, zn, "192.168.1.220", "LAN", {}}).ok());
+    }
+    const QVector<RegisterRow> rows = *store.all();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].zn, "КФ0001");
+}
+
 TEST_P(StoreTest, JournalRoundTripAndOrder) {
     JournalStore j(db());
     EXPECT_EQ(*j.lastZ("A"), 0);

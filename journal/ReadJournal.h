@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/LinkError.h"
+
+#include <QString>
+
+#include <optional>
+
+class Database;
+class JournalReadSink;
+class OperationContext;
+
+// "Обновить": brings the active register's journal into the database. First the Z reports the database does not
+// hold yet (one tb_z row each, stored at once), then, on the same link, every journal document after the highest
+// one stored, each with its lines in one transaction: an interrupted read leaves whole documents, and the next
+// read goes on after the last of them.
+namespace ReadJournal {
+
+enum class Outcome {
+    BadStart,      // "С отчёта №" is not a whole number: told, nothing sent
+    NotConnected,  // the connect found no register (the brand label says so); nothing more is shown
+    OtherRegister, // "Подключен РРО с другим номером"
+    LinkFailed,    // the link did not open (told; `linkError` says why)
+    NotFiscalized, // "РРО не фискализирован"
+    NothingToRead, // the start number lies beyond the register's last Z, or the register is behind the database
+    NoAnswer,      // "РРО не отвечает": the register fell silent; what was stored stays
+    JournalFault,  // "РРО - проверте SD карту"
+    Unreadable,    // an answer whose numbers are not numbers; what was stored stays
+    StoreFailed,   // the database refused a row; what was stored before stays
+    Done,          // "Чтение завершено"
+};
+
+struct Request {
+    QString zn;          // the active register's factory number
+    QString startNumber; // "С отчёта №"
+};
+
+struct Result {
+    Outcome outcome = Outcome::NotConnected;
+    QString message; // the message shown, if any
+    std::optional<LinkError> linkError;
+    int zReports = 0;  // Z reports stored
+    int documents = 0; // documents stored
+    bool stopped = false;
+
+    // The register could not be read to the end (what the command-line tool exits with 1 for).
+    bool failed() const { return outcome != Outcome::Done && outcome != Outcome::NothingToRead; }
+};
+
+// Database work runs on the calling thread's connection of `db`.
+Result run(OperationContext& ctx, Database& db, JournalReadSink& sink, const Request& request);
+
+} // namespace ReadJournal

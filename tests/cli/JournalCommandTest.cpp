@@ -1,0 +1,150 @@
+// ravikpro-cli journal read / list against the simulator over loopback LAN: what it prints, its exit codes, and
+// a read killed at any moment leaving nothing that the next read does not complete exactly.
+#include "CliRun.h"
+#include "support/SimProcess.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kZn = QStringLiteral("КР00012345");
+
+// A register with `documents` receipts over two closed days (Z 1 and 2) and an open one.
+SimProcess::Options journalRegister(const QString& address, int documents, int variant = 0) {
+    SimProcess::Options o;
+    o.variant = variant;
+    o.lanAddress = address;
+    QJsonArray journal;
+    QJsonArray zReports;
+    for (int n = 1; n <= documents; ++n) {
+        const int z = 1 + (n - 1) * 3 / documents; // three days, the last one open
+        const QJsonArray records{
+            QJsonObject{{"kind", "sale"}, {"code", n}, {"name", QStringLiteral("Товар %1").arg(n)}, {"price", "10.00"}},
+            QJsonObject{{"kind", "sale"}, {"code", 100 + n}, {"name", "Пакет"}, {"price", "1.50"}},
+            QJsonObject{{"kind", "payment"}, {"amount", "11.50"}, {"name", "Готівка"}},
+            QJsonObject{{"kind", "end"}, {"amount", "11.50"}}};
+        journal.append(
+            QJsonObject{{"number", n},
+                        {"date", QStringLiteral("%1-12-26 10:%2:00").arg(10 + z).arg(n % 60, 2, 10, QChar('0'))},
+                        {"type", "F"},
+                        {"z", z},
+                        {"records", records}});
+    }
+    for (int z = 1; z <= 2; ++z) {
+        zReports.append(QJsonObject{{"z", z}, {"date", QStringLiteral("%1-12-26 21:00:00").arg(10 + z)}});
+    }
+    o.state = QJsonObject{{"identity", kZn},
+                          {"clock", "15-12-26 08:30:00"},
+                          {"nZreport", 2},
+                          {"zReports", zReports},
+                          {"journal", journal}};
+    return o;
+}
+
+struct Workdir {
+    QTemporaryDir dir;
+    explicit Workdir(const QString& address) { EXPECT_EQ(run({"registers", "add", kZn, "LAN", address}).rc, 0); }
+    CliRun run(const QStringList& args) { return runCli(QStringList{"--workdir", dir.path()} + args); }
+};
+
+int countOf(const SimProcess& sim, int command, const QString& first = QString()) {
+    int n = 0;
+    for (const QJsonObject& r : sim.requests()) {
+        n += r.value("command").toInt() == command &&
+                     (first.isNull() || r.value("fields").toArray().first().toString() == first)
+                 ? 1
+                 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(JournalCommand, ReadPrintsProgressAndListShowsWhatWasStored) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(journalRegister("127.0.51.1", 3, 2))) << sim.error().toStdString();
+    Workdir wd("127.0.51.1");
+
+    CliRun r = wd.run({"journal", "read", kZn});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Korvalt: Чтение завершено\n");
+    EXPECT_TRUE(r.err.contains("документ 3 из 3")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Записано Z-отчётов: ")) << r.err.toStdString();
+
+    r = wd.run({"journal", "list", kZn});
+    EXPECT_EQ(r.rc, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    int documents = 0;
+    for (const QString& line : lines) {
+        documents += line.startsWith("D\t") ? 1 : 0;
+        EXPECT_TRUE(line.startsWith("D\t") || line.startsWith("Z\t")) << line.toStdString();
+    }
+    EXPECT_EQ(documents, 3);
+
+    // Nothing new: exit 0, nothing stored twice.
+    r = wd.run({"journal", "read", kZn});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(wd.run({"journal", "list", kZn}).out, lines.join('\n') + '\n');
+}
+
+TEST(JournalCommand, ExitCodes) {
+    SimProcess silent;
+    SimProcess::Options o = journalRegister("127.0.51.2", 2);
+    o.silent = true;
+    ASSERT_TRUE(silent.start(o)) << silent.error().toStdString();
+    Workdir wd("127.0.51.2");
+    EXPECT_EQ(wd.run({"journal", "read", kZn, "--from-z", "x"}).rc, 2);
+    EXPECT_EQ(wd.run({"journal", "read", kZn, "--from-z", "0"}).rc, 2);
+    EXPECT_EQ(wd.run({"journal", "read"}).rc, 2);
+    EXPECT_EQ(wd.run({"journal", "list"}).rc, 2);
+    EXPECT_EQ(wd.run({"journal", "read", "КР404"}).rc, 1) << "a register the database does not know";
+    const CliRun r = wd.run({"journal", "read", kZn});
+    EXPECT_EQ(r.rc, 1) << "a register that does not answer";
+    EXPECT_TRUE(r.err.contains("не отвечает")) << r.err.toStdString();
+}
+
+// The program killed in the middle of a read, at several points: the next read completes, and the database then
+// holds exactly what an uninterrupted read stores — no document or line lost or twice.
+TEST(JournalCommand, KilledReadLeavesNothingTheNextReadDoesNotCompleteExactly) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(journalRegister("127.0.51.3", 6))) << sim.error().toStdString();
+
+    Workdir reference("127.0.51.3");
+    ASSERT_EQ(reference.run({"journal", "read", kZn}).rc, 0);
+    const QString expected = reference.run({"journal", "list", kZn}).out;
+    ASSERT_FALSE(expected.isEmpty());
+
+    Workdir wd("127.0.51.3");
+    // Kill points: in the Z reports, between documents, inside a document's records.
+    struct Point {
+        int command;
+        QString first;
+        int count; // kill once the register has seen this many such requests since the start of the run
+    };
+    for (const Point& p : {Point{114, "1", 1}, Point{125, "0", 3}, Point{125, "2", 2}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 x%3").arg(p.command).arg(p.first).arg(p.count).toStdString());
+        const int before = countOf(sim, p.command, p.first);
+        QProcess cli;
+        cli.start(TestSupport::cliPath(), {"--workdir", wd.dir.path(), "journal", "read", kZn});
+        ASSERT_TRUE(cli.waitForStarted());
+        const bool reached =
+            QTest::qWaitFor([&] { return countOf(sim, p.command, p.first) >= before + p.count; }, 60000);
+        ASSERT_TRUE(reached) << "the read never came that far";
+        ASSERT_EQ(cli.state(), QProcess::Running) << "the read ended before the kill";
+        ASSERT_GT(cli.processId(), 0);
+        ::kill(pid_t(cli.processId()), SIGKILL);
+        cli.waitForFinished();
+    }
+    const CliRun last = wd.run({"journal", "read", kZn});
+    EXPECT_EQ(last.rc, 0) << last.err.toStdString();
+    EXPECT_EQ(wd.run({"journal", "list", kZn}).out, expected);
+}
