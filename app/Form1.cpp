@@ -102,6 +102,8 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_pages->addTab(m_salesTab, QStringLiteral("Отчёт Продаж"));
     m_pages->addTab(m_registerTab, QStringLiteral("Регистрация PPO"));
     m_pages->addTab(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"));
+    // Start-up step 6: the end date picker of the sales filter takes the date of the start time.
+    m_salesTab->setEndDate(QDateTime::currentDateTime().date());
     layout->addWidget(m_pages, 1);
     // Themes paint the pages through style sheets, which plain widget subclasses ignore without this.
     for (int i = 0; i < m_pages->count(); ++i) {
@@ -151,6 +153,10 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1,
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_salesTab, &SalesTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_dictionaryTab, &DictionaryTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
     new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
 
@@ -181,6 +187,7 @@ void Form1::bind(Form2& data) {
         PortList::available([this](const QString& line) { m_memo2->appendPlainText(line); }));
     m_registerTab->bind(registers);
     m_journalTab->bind(data.journal());
+    m_salesTab->bind(data.sales());
     new JournalCommands(*m_journalTab, data, *m_context, *m_runner, this);
     connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();
@@ -192,10 +199,13 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
     new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
-    connect(data.sales(), &SalesRows::failed, this, &Form1::showReadFailure);
+    // The sales tab shows its own failure in place of the grid: the log keeps it, no box on top.
+    connect(data.sales(), &SalesRows::failed, this,
+            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
     connect(data.journal(), &JournalCascade::failed, this, &Form1::showReadFailure);
 
     DictionaryLists* dictionary = data.dictionary();
+    m_dictionaryTab->bind(dictionary);
     m_articleTab->setCodeChoices(dictionary->kfCodes());
     connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
     m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
