@@ -4,6 +4,10 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+namespace {
+const char* kFilled = "pickListFilled";
+} // namespace
+
 PickListDelegate::PickListDelegate(QStringList items, QObject* parent)
     : QStyledItemDelegate(parent), m_items(std::move(items)) {}
 
@@ -20,8 +24,15 @@ QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 
 void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* box = static_cast<QComboBox*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    // Every typed key reaches the row and comes back here: the text being typed stays as it is, or the next key
+    // would replace the whole cell.
+    if (box->currentText() == text && box->property(kFilled).toBool()) {
+        return;
+    }
     const QSignalBlocker quiet(box); // the row already holds this text
-    box->setEditText(index.data(Qt::EditRole).toString());
+    box->setProperty(kFilled, true);
+    box->setEditText(text);
     box->lineEdit()->selectAll();
 }
 
