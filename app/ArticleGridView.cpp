@@ -146,7 +146,7 @@ bool ArticleGridView::handleKey(QKeyEvent* event) {
     if (c.isNull()) {
         return false;
     }
-    if (!ArticleGrid::acceptsTypedChar(currentCell().column, c)) {
+    if (ArticleGrid::enteredChar(currentCell().column, c).isNull()) {
         return true; // dropped; nothing is entered
     }
     if (c == u'\t' || c == u'\r' || c.unicode() == 0x1B) {
