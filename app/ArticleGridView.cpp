@@ -1,6 +1,7 @@
 #include "ArticleGridView.h"
 
 #include "ArticleCellDelegate.h"
+#include "ArticleHeaderView.h"
 #include "ArticleTableModel.h"
 
 #include <QHeaderView>
@@ -11,6 +12,7 @@ using ArticleGrid::Cell;
 
 ArticleGridView::ArticleGridView(ArticleTableModel* model, QWidget* parent) : QTableView(parent), m_model(model) {
     setObjectName(QStringLiteral("StringGrid1"));
+    setHorizontalHeader(new ArticleHeaderView(this));
     setModel(model);
     setItemDelegate(new ArticleCellDelegate(this));
     setShowGrid(false); // the delegate draws the 2-pixel lines
