@@ -420,8 +420,16 @@ void Form1::chooseStyle(const QString& caption) {
         MessageBox::warning(this, QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось записать настройки в файл %1").arg(Settings::kFileName));
     }
+    // A style sheet gives each widget its parent's font of the moment: the style changes at the design size.
+    const bool full = m_menu->fullScreen->isChecked();
+    if (full) {
+        WindowScaler::apply(this, 100);
+    }
     StyleManager::apply(name);
     applyStyleColours();
+    if (full) {
+        setFullScreen(true);
+    }
     for (QAction* a : m_menu->styleMenu->actions()) {
         QString n = a->text();
         n.remove(u'&');

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "WindowParts.h"
 
+#include "app/ArticleTab.h"
 #include "app/Form1.h"
 #include "app/FullScreenScaling.h"
 #include "app/MainMenu.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -227,4 +229,19 @@ TEST(Shell, ScalingGrowsEverythingAndUncheckingPutsTheDesignBack) {
     EXPECT_EQ(grid->columnWidth(2), nameWidth);
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), rowHeight);
     EXPECT_DOUBLE_EQ(Parts::brandLabel(w)->font().pointSizeF(), brandPoints);
+}
+
+// Under a theme's style sheet a widget does not follow its parent's font: the scaling still reaches it.
+TEST(Shell, ScalingUnderAThemeReachesEveryFont) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    QPushButton* button = Parts::articleTab(w)->deleteButton();
+    const qreal points = button->font().pointSizeF();
+
+    w->chooseStyle(QStringLiteral("Графит"));
+    WindowScaler::apply(w, 150);
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), points * 1.5);
+    WindowScaler::apply(w, 100);
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), points);
+    StyleManager::apply("Windows");
 }
