@@ -358,26 +358,10 @@ void Form1::buildTopPanel(QWidget* top) {
 }
 
 void Form1::showOperationStatus() {
-    const RunState state = m_runner->state();
-    const bool busy = state != RunState::Idle;
+    // The name only: with the phase the line would not fit beside the register choice.
+    const bool busy = m_runner->state() != RunState::Idle;
     if (busy) {
-        const char* phase = "подключение";
-        switch (state) {
-        case RunState::Idle:
-        case RunState::Connecting:
-            break;
-        case RunState::Reading:
-            phase = "чтение";
-            break;
-        case RunState::Writing:
-            phase = "запись";
-            break;
-        case RunState::Closing:
-            phase = "завершение";
-            break;
-        }
-        m_operationStatus->setText(
-            QStringLiteral("Выполняется: %1 (%2)").arg(m_runner->runningName(), QString::fromUtf8(phase)));
+        m_operationStatus->setText(QStringLiteral("Выполняется: %1").arg(m_runner->runningName()));
     }
     m_operationStatus->setVisible(busy);
     m_busyIndicator->setVisible(busy);
