@@ -35,8 +35,7 @@ bool JournalDeleteCommands::deleteReceipt() {
     m_context.logLine(QString::number(receipt->diChek));
     const QString zn = m_data.registers()->activeRegister().zn;
     if (!MessageBox::question(m_dialogParent, LinkMessages::ravik(),
-                              JournalMessages::confirmDeleteReceipt(receipt->diChek, zn),
-                              MessageBox::DefaultAnswer::No)) {
+                              JournalMessages::confirmDeleteReceipt(receipt->diChek, zn), MessageBox::Default::No)) {
         return false;
     }
     const auto gone = JournalStore(*m_data.database()).deleteReceipt(zn, receipt->diChek);
@@ -54,7 +53,7 @@ bool JournalDeleteCommands::deleteData() {
     }
     const QString zn = m_data.registers()->activeRegister().zn;
     if (!MessageBox::question(m_dialogParent, LinkMessages::ravik(), JournalMessages::confirmDeleteData(zn),
-                              MessageBox::DefaultAnswer::No)) {
+                              MessageBox::Default::No)) {
         return false;
     }
     const auto gone = JournalStore(*m_data.database()).deleteJournal(zn);

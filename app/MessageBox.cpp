@@ -8,6 +8,7 @@ namespace {
 MessageBox::Handler g_handler;
 bool g_nextAnswer = true;
 bool g_unattended = false;
+MessageBox::Default g_lastDefault = MessageBox::Default::Yes;
 } // namespace
 
 void MessageBox::setHandler(Handler handler) {
@@ -15,6 +16,9 @@ void MessageBox::setHandler(Handler handler) {
 }
 void MessageBox::setNextAnswer(bool yes) {
     g_nextAnswer = yes;
+}
+MessageBox::Default MessageBox::lastQuestionDefault() {
+    return g_lastDefault;
 }
 void MessageBox::answerUnattended() {
     g_unattended = true;
@@ -34,7 +38,8 @@ void MessageBox::critical(QWidget* parent, const QString& caption, const QString
     show(parent, caption, text, Icon::Critical);
 }
 
-bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text, DefaultAnswer preset) {
+bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text, Default defaultButton) {
+    g_lastDefault = defaultButton;
     if (g_handler) {
         g_handler(caption, text, Icon::Warning);
         const bool answer = g_nextAnswer && !g_unattended;
@@ -42,7 +47,7 @@ bool MessageBox::question(QWidget* parent, const QString& caption, const QString
         return answer;
     }
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 preset == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+                                 defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void MessageBox::show(QWidget* parent, const QString& caption, const QString& text, Icon icon) {

@@ -12,6 +12,7 @@
 #include "JournalTextCommand.h"
 #include "RegistersCommand.h"
 #include "RestoreCommand.h"
+#include "SalesCommand.h"
 #include "WebAdminCommand.h"
 
 namespace CommandList {
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<JournalListCommand>());
     list.push_back(std::make_unique<JournalTextCommand>());
     list.push_back(std::make_unique<JournalDeleteCommand>());
+    list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
     list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));

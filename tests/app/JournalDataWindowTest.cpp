@@ -11,6 +11,7 @@
 #include "app/OperationRunner.h"
 #include "app/PopupPlacement.h"
 #include "app/SalesRows.h"
+#include "app/SalesTableModel.h"
 
 #include "db/JournalStore.h"
 
@@ -83,6 +84,12 @@ Form1* startWithReceipt57(AppFixture& f, const char* address) {
         seed(db, "A", 1, {57});
     }
     return f.start().mainWindow();
+}
+
+// The sales view's lines once its read (on a worker thread) has ended.
+int salesLines(SalesRows* sales) {
+    EXPECT_TRUE(QTest::qWaitFor([sales] { return !sales->isLoading(); }, 10000));
+    return sales->model()->rowCount();
 }
 
 void releaseRight(QTableView* grid, Qt::MouseButton button = Qt::RightButton) {
@@ -161,7 +168,7 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     JournalCascade* journal = data->journal();
     JournalStore store(*data->database());
     ASSERT_EQ(journal->registerZn(), "A");
-    const int salesBefore = data->sales()->model()->rowCount();
+    const int salesBefore = salesLines(data->sales());
     EXPECT_EQ(salesBefore, 4) << "the sales view shows the active register";
 
     // "Удалить" asks first; No deletes nothing.
@@ -171,6 +178,7 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Ravik");
     EXPECT_EQ(f.boxes[0].text, "Удалить чек № 57 РРО A из базы данных?");
+    EXPECT_EQ(MessageBox::lastQuestionDefault(), MessageBox::Default::No);
     EXPECT_EQ(store.lines("A", 57)->size(), 2);
 
     // Yes: receipt 57 of A and its lines go; B's receipt 57 stays; the grids and the sales view follow.
@@ -181,7 +189,7 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     EXPECT_EQ(store.receipts("B", 1)->size(), 1);
     EXPECT_EQ(journal->receiptModel()->rowCount(), 1);
     EXPECT_EQ(rowOf(journal->receiptModel(), "di_chek", 57), -1);
-    EXPECT_EQ(data->sales()->model()->rowCount(), salesBefore - 2);
+    EXPECT_EQ(salesLines(data->sales()), salesBefore - 2);
 
     // "Удалить Данные" while the current Z report has no receipts: everything of A goes, nothing of B.
     selectRow(tab->zReportGrid(), rowOf(journal->zReportModel(), "z", 2));
@@ -190,6 +198,7 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     tab->deleteDataButton()->click();
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].text, "Удалить все данные КЛЭФ РРО A?");
+    EXPECT_EQ(MessageBox::lastQuestionDefault(), MessageBox::Default::No);
     EXPECT_TRUE(store.zReports("A")->isEmpty());
     EXPECT_TRUE(store.allReceipts("A")->isEmpty());
     EXPECT_TRUE(store.lines("A", 58)->isEmpty());
@@ -197,7 +206,7 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     EXPECT_EQ(store.lines("B", 57)->size(), 2);
     EXPECT_EQ(journal->zReportModel()->rowCount(), 0);
     EXPECT_EQ(tab->lineGrid()->model()->rowCount(), 0);
-    EXPECT_EQ(data->sales()->model()->rowCount(), 0);
+    EXPECT_EQ(salesLines(data->sales()), 0);
     EXPECT_EQ(Parts::registerSelector(w)->count(), 2) << "the register itself stays";
 
     // B's Z reports still come in ascending order.
