@@ -8,15 +8,18 @@
 #include "DictionaryLists.h"
 #include "DictionaryTab.h"
 #include "Form2.h"
+#include "Form4.h"
 #include "FullScreenScaling.h"
 #include "HelpCommands.h"
 #include "IdentityCommands.h"
 #include "JournalCascade.h"
 #include "JournalCommands.h"
+#include "JournalDeleteCommands.h"
 #include "JournalTab.h"
 #include "MainMenu.h"
 #include "MessageBox.h"
 #include "OperationRunner.h"
+#include "ReceiptViewCommands.h"
 #include "RegisterList.h"
 #include "RegisterTab.h"
 #include "SalesRows.h"
@@ -211,6 +214,7 @@ void Form1::bind(Form2& data) {
     m_journalTab->bind(data.journal());
     m_salesTab->bind(data.sales());
     new JournalCommands(*m_journalTab, data, *m_context, *m_runner, this);
+    new JournalDeleteCommands(*m_journalTab, data, *m_context, *m_runner, this, this);
     connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();
 
@@ -236,6 +240,13 @@ void Form1::bind(Form2& data) {
 
 void Form1::bindUpdateWindow(Form5& updateWindow) {
     new HelpCommands(*m_menu, updateWindow, m_workingFolder, this);
+}
+
+void Form1::bindReceiptViewer(Form4& viewer) {
+    viewer.setRegisterTitleSource([this] { return m_label3->text(); });
+    if (m_data) {
+        new ReceiptViewCommands(*m_journalTab, *m_data, viewer, *m_context, *m_runner, this);
+    }
 }
 
 void Form1::bindRegisterChoice() {
@@ -283,6 +294,7 @@ void Form1::applyCommandStates() {
     m_registerTab->setRegisterChoiceLocked(!s.registerChoice);
     m_articleTab->setRegisterCommandsEnabled(s.readArticles, s.writeArticles, s.deleteArticles, s.stop);
     m_journalTab->setCommandsEnabled(s.readJournal, s.stop);
+    m_journalTab->setReceiptCommandsEnabled(s.viewReceipt, s.deleteJournal);
     showOperationStatus();
 }
 

@@ -12,6 +12,7 @@
 class ArticleFileCommands;
 class ArticleTab;
 class Form2;
+class Form4;
 class Form5;
 class IdentityCommands;
 class DictionaryTab;
@@ -50,6 +51,8 @@ public:
     void bind(Form2& data);
     // The menu "Справка" with the update window; the update check starts once the window is shown.
     void bindUpdateWindow(Form5& updateWindow);
+    // "Просмотр" shows its texts in the receipt viewer, whose "Сохранить" names files after the brand label.
+    void bindReceiptViewer(Form4& viewer);
 
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }

@@ -6,8 +6,10 @@
 #include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
+#include "JournalDeleteCommand.h"
 #include "JournalListCommand.h"
 #include "JournalReadCommand.h"
+#include "JournalTextCommand.h"
 #include "RegistersCommand.h"
 #include "RestoreCommand.h"
 #include "SalesCommand.h"
@@ -25,6 +27,8 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
     list.push_back(std::make_unique<JournalReadCommand>());
     list.push_back(std::make_unique<JournalListCommand>());
+    list.push_back(std::make_unique<JournalTextCommand>());
+    list.push_back(std::make_unique<JournalDeleteCommand>());
     list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
