@@ -3,6 +3,8 @@
 // and the receive time-outs that end an answer), target <= 1.03; and what the database costs per document.
 //
 //     bench_journal_read [documents]   (300 when not given: about 10 minutes with the fixed waits)
+#include "BenchSim.h"
+
 #include "db/Database.h"
 #include "db/JournalStore.h"
 #include "journal/JournalReadSink.h"
@@ -59,7 +61,7 @@ public:
     qint64 silenceMs = 0;
 };
 
-bool startSim(QProcess& sim, const QTemporaryDir& dir, int variant, int documents, bool lan) {
+bool startJournalSim(QProcess& sim, const QTemporaryDir& dir, int variant, int documents, bool lan) {
     QFile state(dir.filePath("state.json"));
     state.open(QIODevice::WriteOnly);
     state.write(R"({"identity": "КР00012345", "clock": "15-12-26 08:30:00"})");
@@ -67,24 +69,13 @@ bool startSim(QProcess& sim, const QTemporaryDir& dir, int variant, int document
     QStringList args{"--state",   state.fileName(),           "--variant",       QString::number(variant),
                      "--journal", QString::number(documents), "--journal-start", "01-10-26"};
     args << (lan ? QStringList{"--lan", "127.0.60.1"} : QStringList{"--pty", dir.filePath("pty")});
-    sim.setProgram(QStringLiteral(RAVIK_SIM_PATH));
-    sim.setArguments(args);
-    sim.start();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        sim.waitForReadyRead(100);
-        if (sim.canReadLine() && sim.readLine().startsWith("READY")) {
-            return true;
-        }
-    }
-    return false;
+    return startSimWith(sim, args);
 }
 
 int run(int variant, bool lan, int documents) {
     QTemporaryDir dir;
     QProcess sim;
-    if (!startSim(sim, dir, variant, documents, lan)) {
+    if (!startJournalSim(sim, dir, variant, documents, lan)) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 1;
     }
