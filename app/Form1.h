@@ -10,6 +10,7 @@
 class ArticleFileCommands;
 class ArticleTab;
 class Form2;
+class Form3;
 class Form5;
 class IdentityCommands;
 class DictionaryTab;
@@ -47,6 +48,8 @@ public:
     void bind(Form2& data);
     // The menu "Справка" with the update window; the update check starts once the window is shown.
     void bindUpdateWindow(Form5& updateWindow);
+    // The menu "Отчёт" with the report window; after bind().
+    void bindReportWindow(Form3& reportWindow);
 
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }

@@ -9,6 +9,7 @@
 #include "JournalListCommand.h"
 #include "JournalReadCommand.h"
 #include "RegistersCommand.h"
+#include "ReportCommand.h"
 #include "RestoreCommand.h"
 #include "SalesCommand.h"
 #include "WebAdminCommand.h"
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<JournalReadCommand>());
     list.push_back(std::make_unique<JournalListCommand>());
     list.push_back(std::make_unique<SalesCommand>());
+    list.push_back(std::make_unique<ReportCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
     list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));
