@@ -71,6 +71,9 @@ void ReportCommands::G2Click() {
 }
 
 void ReportCommands::salesReport(const QString& fileName, SalesField sortField) {
+    if (m_window.isWriting()) {
+        return; // the window prints or saves the shown report; the menu waits for it
+    }
     SalesRows* sales = m_data.sales();
     if (sales->autoSort()) {
         // The sales grid shows the order the report prints.
@@ -80,9 +83,6 @@ void ReportCommands::salesReport(const QString& fileName, SalesField sortField) 
 }
 
 void ReportCommands::request(const QString& fileName) {
-    if (m_window.isWriting()) {
-        return; // the window prints or saves the shown report; the menu waits for it
-    }
     cancel();
     m_request = Request{fileName};
     m_window.showPreparing();
