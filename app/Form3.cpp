@@ -130,7 +130,7 @@ void Form3::showReport(const PreparedReport& report) {
 }
 
 void Form3::showFailure(const QString& message) {
-    m_preview->clear();
+    m_preview->clear(message);
     stopPreparing();
     MessageBox::warning(this, kCaption, message);
 }

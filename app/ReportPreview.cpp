@@ -72,6 +72,8 @@ ReportPreview::ReportPreview(QWidget* parent) : QWidget(parent) {
     m_sheet = new QLabel;
     m_sheet->setObjectName(QStringLiteral("PreviewPage"));
     m_sheet->setContentsMargins(kDeskMargin, kDeskMargin, kDeskMargin, kDeskMargin);
+    m_sheet->setWordWrap(false);
+    m_sheet->setForegroundRole(QPalette::BrightText);
     m_scroll->setWidget(m_sheet);
     layout->addWidget(m_scroll, 1);
 
@@ -99,8 +101,10 @@ void ReportPreview::setReport(const PreparedReport& report) {
     render();
 }
 
-void ReportPreview::clear() {
+void ReportPreview::clear(const QString& note) {
     setReport(PreparedReport());
+    m_sheet->setText(note);
+    m_sheet->adjustSize();
 }
 
 void ReportPreview::setPage(int page) {

@@ -18,7 +18,8 @@ public:
     explicit ReportPreview(QWidget* parent = nullptr);
 
     void setReport(const PreparedReport& report);
-    void clear();
+    // No pages; `note` (why there are none) shows on the desk instead.
+    void clear(const QString& note = QString());
     const PreparedReport& report() const { return m_report; }
 
     int pageCount() const { return m_report.pageCount(); }

@@ -5,6 +5,7 @@
 #include "app/FileDialog.h"
 #include "app/Form2.h"
 #include "app/Form3.h"
+#include "app/PrintDialog.h"
 #include "app/SalesRows.h"
 #include "app/SalesTableModel.h"
 #include "common/Formats.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -56,7 +58,10 @@ protected:
             ASSERT_TRUE(JournalStore(db).insertDocument(d).ok());
         }
     }
-    void TearDown() override { FileDialog::setHandler({}); }
+    void TearDown() override {
+        FileDialog::setHandler({});
+        PrintDialog::setHandler({});
+    }
 
     void start() {
         f.start();
@@ -196,6 +201,32 @@ TEST_F(ReportWindowTest, SecondPdfExportProposesTheDateTwice) {
     EXPECT_TRUE(QFile::exists(f.dir.filePath(first + ".pdf")));
     EXPECT_TRUE(QFile::exists(f.dir.filePath(first + " (" + date + ").pdf")));
     EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+TEST_F(ReportWindowTest, PrintGoesThroughTheDialogAndCloses) {
+    start();
+    menu()->reportByGoodsShort->trigger();
+    waitPrepared();
+    const QString paper = f.dir.filePath("printed.pdf");
+    int asked = 0;
+    PrintDialog::setHandler([&](QPrinter& printer) {
+        if (++asked == 1) {
+            return false; // cancelled: nothing printed, the window stays
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(paper);
+        return true;
+    });
+    auto* print = Parts::find<QPushButton>(window(), "PrintButton");
+    print->click();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(window()->isWriting());
+    QSignalSpy done(window(), &Form3::writeFinished);
+    print->click();
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_GT(QFileInfo(paper).size(), 1000);
 }
 
 TEST_F(ReportWindowTest, TemplateThatDoesNotReadIsNamedAndStopsTheWheel) {
