@@ -43,23 +43,23 @@ ReportCommands::~ReportCommands() {
 }
 
 void ReportCommands::N23Click() {
-    salesReport(QStringLiteral("Rep1.fr3"), SalesField::DiPr);
+    salesReport(QStringLiteral("Rep1.fr3"));
 }
 
 void ReportCommands::N24Click() {
-    salesReport(QStringLiteral("RepGr.fr3"), SalesField::DiPr);
+    salesReport(QStringLiteral("RepGr.fr3"));
 }
 
 void ReportCommands::N25Click() {
-    salesReport(QStringLiteral("RepGrSk.fr3"), SalesField::DiPr);
+    salesReport(QStringLiteral("RepGrSk.fr3"));
 }
 
 void ReportCommands::N26Click() {
-    salesReport(QStringLiteral("RepGrDt.fr3"), SalesField::DataPr);
+    salesReport(QStringLiteral("RepGrDt.fr3"));
 }
 
 void ReportCommands::N32Click() {
-    salesReport(QStringLiteral("RepChek.fr3"), SalesField::DataPr);
+    salesReport(QStringLiteral("RepChek.fr3"));
 }
 
 void ReportCommands::G2Click() {
@@ -70,14 +70,14 @@ void ReportCommands::G2Click() {
     request(QStringLiteral("RepNak.fr3"));
 }
 
-void ReportCommands::salesReport(const QString& fileName, SalesField sortField) {
+void ReportCommands::salesReport(const QString& fileName) {
     if (m_window.isWriting()) {
         return; // the window prints or saves the shown report; the menu waits for it
     }
     SalesRows* sales = m_data.sales();
     if (sales->autoSort()) {
         // The sales grid shows the order the report prints.
-        sales->sortBy(sortField);
+        sales->sortBy(*ReportTemplates::autoSortField(fileName));
     }
     request(fileName);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reports/ReportCancel.h"
-#include "reports/SalesFields.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +35,7 @@ private:
     struct Request {
         QString fileName;
     };
-    void salesReport(const QString& fileName, SalesField sortField);
+    void salesReport(const QString& fileName);
     void request(const QString& fileName);
     void begin();
     void cancel();

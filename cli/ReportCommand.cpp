@@ -33,7 +33,8 @@ QString ReportCommand::details() const {
     return QStringLiteral(
         "NAME: шаблон Report/NAME.fr3 рабочей папки без расширения (Rep1, RepGr, RepGrSk, RepGrDt, RepChek, RepNak); "
         "когда его там нет — шаблон программы.\n"
-        "Фильтры — как у команды sales: строки отчёта те же, что на вкладке «Отчёт Продаж».\n"
+        "Фильтры — как у команды sales: строки отчёта те же, что на вкладке «Отчёт Продаж». Без --sort строки "
+        "отчёта по продажам сортируются, как при «Автосортировка отчёта» (по коду или по дате).\n"
         "--pdf, --rtf, --xlsx FILE: файл отчёта, один из трёх.\n"
         "Коды выхода: 0 выполнено, 1 РРО нет в базе данных, шаблон не читается, ошибка базы данных или записи "
         "файла, 2 ошибка вызова.");
@@ -96,13 +97,17 @@ QString ReportCommand::checkArguments(const QStringList& args) const {
 
 int ReportCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
     QString error;
-    const Options o = *parse(args, QDate::currentDate(), &error);
+    Options o = *parse(args, QDate::currentDate(), &error);
+    const QString fileName = o.name + QStringLiteral(".fr3");
+    if (!o.sales.sort) {
+        // As the window prints it with "Автосортировка отчёта" checked, as it is at start.
+        o.sales.sort = ReportTemplates::autoSortField(fileName);
+    }
     SalesRowSet rows;
     if (const int rc = SalesCommand::readRows(o.sales, ctx, db, &rows); rc != ExitDone) {
         return rc;
     }
 
-    const QString fileName = o.name + QStringLiteral(".fr3");
     const QString path = QDir(ReportTemplates::folder(ctx.workingFolder)).filePath(fileName);
     const QByteArray shipped = ReportTemplates::builtIn(fileName);
     auto layout = QFileInfo::exists(path) || shipped.isEmpty() ? TemplateReader::readFile(path)

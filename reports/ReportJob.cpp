@@ -36,6 +36,9 @@ ReportResult<ReportJob> ReportJob::make(ReportTemplate layout, SalesRowSet sales
 }
 
 ReportResult<PreparedReport> ReportJob::prepare(const PrepareOptions& options) const {
+    if (options.cancel.isCancelled()) {
+        return ReportStatus::cancelled(); // a newer report took over before this one started
+    }
     QList<ReportDataset> datasets;
     if (receipts) {
         datasets << *receipts;

@@ -27,7 +27,7 @@ protected:
         const double sums[] = {0.10, 0.20, 10.15};
         for (int i = 0; i < 3; ++i) {
             LineRow l;
-            l.diPr = i + 1;
+            l.diPr = 3 - i; // sold in the opposite order of the codes
             l.dataPr = QDateTime(QDate(2024, 3, 1 + i), QTime(9, 0));
             l.namePr = QStringLiteral("Товар %1").arg(i + 1);
             l.qtyPr = 1;
@@ -66,6 +66,7 @@ TEST_F(ReportCommandTest, PdfHoldsTheRowsAndTheTotal) {
     for (const char* want : {"Товар 1", "Товар 3", "10.15", "10.45"}) {
         EXPECT_TRUE(out.contains(QString::fromUtf8(want))) << want << "\n" << out.toStdString();
     }
+    EXPECT_LT(out.indexOf("Товар 3"), out.indexOf("Товар 1")) << "sorted by code, as the window prints it at start";
 }
 
 TEST_F(ReportCommandTest, TemplateThatDoesNotReadEndsWithOne) {
