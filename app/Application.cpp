@@ -80,6 +80,7 @@ void Application::start() {
     m_form3 = std::make_unique<Form3>();
     m_form1->bindReportWindow(*m_form3);
     m_form4 = std::make_unique<Form4>();
+    m_form1->bindReceiptViewer(*m_form4);
     m_form5 = std::make_unique<Form5>();
     m_form1->bindUpdateWindow(*m_form5);
     m_form1->show();

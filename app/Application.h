@@ -32,6 +32,7 @@ public:
     void start();
     Form1* mainWindow() const { return m_form1.get(); }
     Form2* dataForm() const { return m_form2.get(); }
+    Form4* receiptViewer() const { return m_form4.get(); }
     DatabaseBackupCommands* backupCommands() const { return m_backup; }
 
 private:

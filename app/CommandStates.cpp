@@ -6,7 +6,7 @@ CommandStates commandStates(RunState state, bool hasActiveRegister) {
         // Without a register row there are no link settings to talk with.
         s.checkRegister = s.readHeader = hasActiveRegister;
         s.readArticles = s.writeArticles = s.deleteArticles = hasActiveRegister;
-        s.readJournal = hasActiveRegister;
+        s.readJournal = s.viewReceipt = s.deleteJournal = hasActiveRegister;
         s.registerChoice = true;
         return s;
     }

@@ -14,6 +14,10 @@ struct CommandStates {
     bool deleteArticles = false; // "Удалить все Коды"
     bool readJournal = false;    // "Обновить"
     bool stop = false;           // "Стоп" (both)
+    bool viewReceipt = false;    // "Просмотр" in the receipt grid's menu
+    // "Удалить" in the receipt grid's menu and "Удалить Данные": they change the active register's journal in the
+    // database, so they wait for any running operation (a journal read stores into those tables as it goes).
+    bool deleteJournal = false;
 
     bool operator==(const CommandStates&) const = default;
 };

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include "BrandLabel.h"
 
 #include "db/Records.h"
@@ -11,6 +13,7 @@ class ArticleFileCommands;
 class ArticleTab;
 class Form2;
 class Form3;
+class Form4;
 class Form5;
 class IdentityCommands;
 class DictionaryTab;
@@ -22,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -50,6 +54,8 @@ public:
     void bindUpdateWindow(Form5& updateWindow);
     // The menu "Отчёт" with the report window; after bind().
     void bindReportWindow(Form3& reportWindow);
+    // "Просмотр" shows its texts in the receipt viewer, whose "Сохранить" names files after the brand label.
+    void bindReceiptViewer(Form4& viewer);
 
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }
@@ -60,8 +66,15 @@ public:
     // The style command of the "Стиль" submenu: the caption without "&" is stored and applied.
     void chooseStyle(const QString& caption);
 
+    // "На весь Экран" for a screen of this size: the window moves to the corner of the available area and grows as
+    // far as it still fits there.
+    void fitToScreen(const QRect& screen, const QRect& available);
+
     // "Перезапустить": starts the program again on the same working folder and ends this one.
     void restart();
+    // How "Перезапустить" starts the program (tests replace it); the default starts it detached.
+    using ProgramStarter = std::function<bool(const QString& program, const QStringList& args, const QString& folder)>;
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
 
     // Writes one PNG per visible tab (tab1.png ...); false when a file cannot be written.
     bool writeScreenshots(const QString& folder);
@@ -76,20 +89,30 @@ signals:
 
 protected:
     void mousePressEvent(class QMouseEvent* event) override;
+    // Closing the window ends the program: it asks first when something would be lost.
+    void closeEvent(class QCloseEvent* event) override;
 
 private:
     void buildTopPanel(QWidget* parent);
     void buildStyleMenu();
     void setTabShown(QWidget* tab, bool shown);
+    // The labels whose colour means something take the shades of the current style (lighter on a dark one).
+    void applyStyleColours();
     void saveSettings();
     void setFullScreen(bool on);
     void bindRegisterChoice();
     void showActiveRegister(const RegisterRow& active);
     void showConnection(ConnectionState state, const QString& title);
     void applyCommandStates();
+    // The top panel's status line and busy indicator follow the runner.
+    void showOperationStatus();
     void showDatabaseFailure(const QString& message);
     // A view's read failed (also part way through its rows): logged, and shown once per distinct failure.
     void showReadFailure(const QString& detail);
+    // Before the program ends ("Выход", closing, "Перезапустить"): with article cells changed and not written, or
+    // register edits not posted, the user is asked (No the default). True when it may end; the register edits are
+    // then dropped.
+    bool confirmEnd(const QString& question);
 
     QString m_workingFolder;
     Form2* m_data = nullptr;
@@ -103,6 +126,8 @@ private:
     QLineEdit* m_dbEdit2 = nullptr;
     QPushButton* m_checkButton = nullptr;
     QComboBox* m_registerSelector = nullptr;
+    QLabel* m_operationStatus = nullptr;
+    QProgressBar* m_busyIndicator = nullptr;
     QTabWidget* m_pages = nullptr;
     ArticleTab* m_articleTab = nullptr;
     ArticleFileCommands* m_articleFiles = nullptr;
@@ -114,4 +139,7 @@ private:
     QString m_lastReadFailure;
     QTextEdit* m_richEdit1 = nullptr;
     QPlainTextEdit* m_memo2 = nullptr;
+    bool m_endConfirmed = false;
+    ProgramStarter m_startProgram;
+    QSize m_designSize;
 };

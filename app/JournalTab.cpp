@@ -2,15 +2,20 @@
 
 #include "GridColumns.h"
 #include "JournalCascade.h"
+#include "PopupPlacement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -56,6 +61,11 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     m_progressText->setObjectName(QStringLiteral("JournalProgressText"));
     m_controlsLayout->addWidget(m_progressText);
     m_controlsLayout->addStretch(1);
+    m_deleteData = new QPushButton(QStringLiteral("Удалить Данные"), m_controls);
+    m_deleteData->setObjectName(QStringLiteral("DeleteDataButton"));
+    m_deleteData->setMinimumWidth(120);
+    m_deleteData->setEnabled(false);
+    m_controlsLayout->addWidget(m_deleteData);
     layout->addWidget(m_controls);
 
     m_zGrid = new QTableView(this);
@@ -79,6 +89,41 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     vertical->setChildrenCollapsible(false);
     lower->setChildrenCollapsible(false);
     layout->addWidget(vertical, 1);
+
+    m_receiptMenu = new QMenu(this);
+    m_receiptMenu->setObjectName(QStringLiteral("ReceiptMenu"));
+    m_view = m_receiptMenu->addAction(QStringLiteral("Просмотр"));
+    m_view->setObjectName(QStringLiteral("ViewReceiptItem"));
+    m_delete = m_receiptMenu->addAction(QStringLiteral("Удалить"));
+    m_delete->setObjectName(QStringLiteral("DeleteReceiptItem"));
+    m_view->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_chGrid->viewport()->installEventFilter(this);
+}
+
+bool JournalTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_chGrid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            openReceiptMenu(mouse->position().toPoint());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void JournalTab::openReceiptMenu(const QPoint& pointerOnViewport) {
+    // The client area is the main window's central part (below its menu bar); the grid's edges count from the tab.
+    QWidget* client = window();
+    if (const auto* main = qobject_cast<QMainWindow*>(client); main && main->centralWidget()) {
+        client = main->centralWidget();
+    }
+    const QPoint wanted =
+        PopupPlacement::receiptMenuPoint(client->mapToGlobal(QPoint(0, 0)), m_chGrid->mapTo(this, QPoint(0, 0)),
+                                         m_chGrid->viewport()->mapTo(m_chGrid, pointerOnViewport));
+    const QScreen* screen = m_chGrid->screen();
+    const QPoint at =
+        screen ? PopupPlacement::keptOnScreen(wanted, m_receiptMenu->sizeHint(), screen->availableGeometry()) : wanted;
+    m_receiptMenu->popup(at);
 }
 
 void JournalTab::bind(JournalCascade* journal) {
@@ -127,6 +172,16 @@ void JournalTab::resetStartNumber() {
 void JournalTab::setCommandsEnabled(bool refresh, bool stop) {
     m_refresh->setEnabled(refresh);
     m_stop->setEnabled(stop);
+}
+
+void JournalTab::setReceiptCommandsEnabled(bool view, bool remove) {
+    m_view->setEnabled(view);
+    m_delete->setEnabled(remove);
+    m_deleteData->setEnabled(remove);
+}
+
+QString JournalTab::selectedReceiptCell() const {
+    return m_chGrid->currentIndex().data().toString();
 }
 
 void JournalTab::setRefreshCaption(const QString& caption) {

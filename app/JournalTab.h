@@ -6,6 +6,8 @@ class JournalCascade;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -22,14 +24,22 @@ public:
     // The strip above the grids: "Обновить", "С отчёта №", "Стоп" and the progress of a read.
     QWidget* controlsPanel() const { return m_controls; }
     QHBoxLayout* controlsLayout() const { return m_controlsLayout; }
-    QPushButton* refreshButton() const { return m_refresh; } // "Обновить"
-    QPushButton* stopButton() const { return m_stop; }       // "Стоп" of the journal tab
+    QPushButton* refreshButton() const { return m_refresh; }       // "Обновить"
+    QPushButton* stopButton() const { return m_stop; }             // "Стоп" of the journal tab
+    QPushButton* deleteDataButton() const { return m_deleteData; } // "Удалить Данные"
+    // The receipt grid's menu, opened by releasing the right mouse button over the grid: "Просмотр", "Удалить".
+    QMenu* receiptMenu() const { return m_receiptMenu; }
+    QAction* viewAction() const { return m_view; }
+    QAction* deleteAction() const { return m_delete; }
     // "С отчёта №": the Z report a read begins with when it lies beyond the last one stored.
     QString startNumber() const;
     // "1" again (at start, and whenever the register selector is clicked).
     void resetStartNumber();
 
     void setCommandsEnabled(bool refresh, bool stop);
+    void setReceiptCommandsEnabled(bool view, bool remove);
+    // The text of the receipt grid's selected cell (what "Просмотр" and "Удалить" log).
+    QString selectedReceiptCell() const;
     // "Обновить " and the Z number of the document being read, or "Обновить".
     void setRefreshCaption(const QString& caption);
     // Z report or document k of n; a read that ended hides the display.
@@ -40,7 +50,11 @@ public:
     QTableView* receiptGrid() const { return m_chGrid; }
     QTableView* lineGrid() const { return m_prGrid; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void openReceiptMenu(const QPoint& pointerOnViewport);
     void applyZColumns();
     void applyReceiptColumns();
     void applyLineColumns();
@@ -52,6 +66,10 @@ private:
     QPushButton* m_refresh = nullptr;
     QLineEdit* m_startNumber = nullptr;
     QPushButton* m_stop = nullptr;
+    QPushButton* m_deleteData = nullptr;
+    QMenu* m_receiptMenu = nullptr;
+    QAction* m_view = nullptr;
+    QAction* m_delete = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
     QTableView* m_zGrid = nullptr;

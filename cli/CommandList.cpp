@@ -6,8 +6,10 @@
 #include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "HeaderCommand.h"
+#include "JournalDeleteCommand.h"
 #include "JournalListCommand.h"
 #include "JournalReadCommand.h"
+#include "JournalTextCommand.h"
 #include "RegistersCommand.h"
 #include "ReportCommand.h"
 #include "RestoreCommand.h"
@@ -26,6 +28,8 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
     list.push_back(std::make_unique<JournalReadCommand>());
     list.push_back(std::make_unique<JournalListCommand>());
+    list.push_back(std::make_unique<JournalTextCommand>());
+    list.push_back(std::make_unique<JournalDeleteCommand>());
     list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<ReportCommand>());
     list.push_back(std::make_unique<BackupCommand>());

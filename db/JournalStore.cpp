@@ -41,9 +41,13 @@ DbResult<qint64> maxOf(Database& db, const QString& sql, const QString& zn) {
     return 0;
 }
 
-DbStatus runIn(QSqlDatabase& db, const QString& sql, std::initializer_list<Sql::Binding> values) {
+// How many rows a statement changed.
+DbResult<qint64> affectedIn(QSqlDatabase& db, const QString& sql, std::initializer_list<Sql::Binding> values) {
     auto q = Sql::run(db, sql, values);
-    return q ? DbStatus() : DbStatus::failure(q.error());
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    return qint64(q->numRowsAffected());
 }
 
 } // namespace
@@ -304,29 +308,48 @@ DbStatus JournalStore::zeroLines(const QString& zn, qint64 diChek) {
     return q ? DbStatus() : DbStatus::failure(q.error());
 }
 
-DbStatus JournalStore::deleteReceipt(const QString& zn, qint64 diChek) {
-    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+DbResult<JournalStore::Deleted> JournalStore::deleteReceipt(const QString& zn, qint64 diChek) {
+    Deleted deleted;
+    const DbStatus st = m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
         const QVariant z = zn;
-        DbStatus st = runIn(db, QStringLiteral("DELETE FROM tb_ch WHERE di_chek = :di_chek AND zn = :zn"),
-                            {{":di_chek", diChek}, {":zn", z}});
-        if (!st) {
-            return st;
+        const auto receipts = affectedIn(db, QStringLiteral("DELETE FROM tb_ch WHERE di_chek = :di_chek AND zn = :zn"),
+                                         {{":di_chek", diChek}, {":zn", z}});
+        if (!receipts) {
+            return DbStatus::failure(receipts.error());
         }
-        return runIn(db, QStringLiteral("DELETE FROM tb_pr WHERE di_chek = :di_chek AND zn = :zn"),
-                     {{":di_chek", diChek}, {":zn", z}});
+        const auto lines = affectedIn(db, QStringLiteral("DELETE FROM tb_pr WHERE di_chek = :di_chek AND zn = :zn"),
+                                      {{":di_chek", diChek}, {":zn", z}});
+        if (!lines) {
+            return DbStatus::failure(lines.error());
+        }
+        deleted.receipts = *receipts;
+        deleted.lines = *lines;
+        return {};
     });
+    if (!st) {
+        return st;
+    }
+    return deleted;
 }
 
-DbStatus JournalStore::deleteJournal(const QString& zn) {
-    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+DbResult<JournalStore::Deleted> JournalStore::deleteJournal(const QString& zn) {
+    Deleted deleted;
+    const DbStatus st = m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
         const QVariant z = zn;
-        for (const char* table : {"tb_pr", "tb_ch", "tb_z"}) {
-            const DbStatus st =
-                runIn(db, QStringLiteral("DELETE FROM %1 WHERE zn = :zn").arg(QLatin1String(table)), {{":zn", z}});
-            if (!st) {
-                return st;
+        // Lines, documents, Z reports: the same order as the journal was read in, backwards.
+        for (auto [table, count] : {std::pair{"tb_pr", &deleted.lines}, std::pair{"tb_ch", &deleted.receipts},
+                                    std::pair{"tb_z", &deleted.zReports}}) {
+            const auto n =
+                affectedIn(db, QStringLiteral("DELETE FROM %1 WHERE zn = :zn").arg(QLatin1String(table)), {{":zn", z}});
+            if (!n) {
+                return DbStatus::failure(n.error());
             }
+            *count = *n;
         }
         return {};
     });
+    if (!st) {
+        return st;
+    }
+    return deleted;
 }

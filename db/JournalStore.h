@@ -47,11 +47,16 @@ public:
     // A cancelled receipt keeps its lines with quantity 0 and sum 0.
     DbStatus zeroLines(const QString& zn, qint64 diChek);
 
-    // Deletion
+    // Deletion, each in one transaction: a deletion the database refuses half-way leaves everything as it was.
+    struct Deleted {
+        qint64 zReports = 0;
+        qint64 receipts = 0;
+        qint64 lines = 0;
+    };
     // One document and its lines of this register only.
-    DbStatus deleteReceipt(const QString& zn, qint64 diChek);
+    DbResult<Deleted> deleteReceipt(const QString& zn, qint64 diChek);
     // Every line, document and Z report of the register; its tb_zn row stays.
-    DbStatus deleteJournal(const QString& zn);
+    DbResult<Deleted> deleteJournal(const QString& zn);
 
     static ZReportRow zReportFromRecord(const QSqlQuery& q);
     static ReceiptRow receiptFromRecord(const QSqlQuery& q);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbMessages.h"
+
 #include <QString>
 
 // Texts of the journal reader that reach the user; one place, so every caller says the same.
@@ -47,6 +49,33 @@ inline QString unreadableAnswer(const QString& what, const QString& field) {
 inline QString storeFailed(const QString& detail) {
     return QStringLiteral("Ошибка Базы данных: %1\nЧтение остановлено; всё, что записано до этого, сохранено.")
         .arg(detail);
+}
+
+// "Просмотр": the receipt viewer's caption, and what is said when the text cannot be shown whole.
+inline QString receiptTextCaption(const QString& number) {
+    return QStringLiteral("Текст чека № ") + number;
+}
+inline QString noReceiptText(const QString& number, const QString& code) {
+    return QStringLiteral("РРО не выдал текст документа № %1 (ошибка РРО %2): такого документа нет в КЛЭФ РРО или "
+                          "он не читается.")
+        .arg(number, code);
+}
+inline QString receiptTextTooLong(const QString& number, int lines) {
+    return QStringLiteral("РРО не закончил текст документа № %1 за %2 строк; чтение остановлено, показаны первые %2 "
+                          "строк.")
+        .arg(number)
+        .arg(lines);
+}
+
+// "Удалить" and "Удалить Данные": asked before anything is deleted; a deletion the database refuses leaves all.
+inline QString confirmDeleteReceipt(qint64 number, const QString& zn) {
+    return QStringLiteral("Удалить чек № %1 РРО %2 из базы данных?").arg(number).arg(zn);
+}
+inline QString confirmDeleteData(const QString& zn) {
+    return QStringLiteral("Удалить все данные КЛЭФ РРО %1?").arg(zn);
+}
+inline QString deleteFailed(const QString& detail) {
+    return DbMessages::failed(detail) + QStringLiteral("\nНичего не удалено.");
 }
 
 } // namespace JournalMessages

@@ -34,11 +34,6 @@ bool isPlaceholder(const QString& title) {
            title == LinkMessages::connecting();
 }
 
-// An answer to a 114 request that is missing: the closing brace alone, or the no-answer marker.
-bool missing(const QString& answer) {
-    return answer == QLatin1String("}") || answer == TextFunctions::NoAnswer();
-}
-
 class ZReportReader {
 public:
     ZReportReader(OperationContext& ctx, Database& db, JournalReadSink& sink, const Request& request)
@@ -77,7 +72,7 @@ std::optional<QString> ZReportReader::request114(const QString& kind, qint64 z, 
     const QString answer =
         m_link.ExecuteCommand(QStringLiteral("114"), RegisterCommands::fields({kind, number, number}));
     m_ctx.logLine(logPrefix + HexDump(answer));
-    if (missing(answer)) {
+    if (TextFunctions::isMissingAnswer(answer)) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return std::nullopt;
     }

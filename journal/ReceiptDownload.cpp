@@ -135,7 +135,7 @@ bool Download::document(qint64 n) {
     if (!is2016()) {
         trace(QStringLiteral("125 0"));
     }
-    if (header == QLatin1String("}") || header == TextFunctions::NoAnswer()) {
+    if (TextFunctions::isMissingAnswer(header)) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return false;
     }
@@ -203,7 +203,7 @@ void Download::run() {
     for (int f = 1; f <= 4; ++f) {
         trace(GetField(range, f));
     }
-    if (range == QLatin1String("}") || range == TextFunctions::NoAnswer()) {
+    if (TextFunctions::isMissingAnswer(range)) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return;
     }

@@ -11,6 +11,11 @@ inline QString NoAnswer() {
     return QString(QChar(0x2122));
 }
 
+// An answer that carries nothing: the closing brace alone (HexDump "7D") or the no-answer marker.
+inline bool isMissingAnswer(const QString& answer) {
+    return answer == QLatin1String("}") || answer == NoAnswer();
+}
+
 // Field n (from 0) of a response; fields end at TAB or 0x04. The last character is never examined:
 // normalised answers end with a marker ("}" or 0x05) that belongs to no field.
 QString GetField(const QString& text, int n);

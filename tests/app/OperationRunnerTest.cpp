@@ -101,15 +101,16 @@ TEST(CommandStates, FollowTheRunnerStateAndTheActiveRegister) {
     struct Case {
         RunState state;
         bool active;
-        CommandStates expected; // check, header, choice, read, write, delete articles, read journal, stop
+        // check, header, choice, read, write, delete articles, read journal, stop, view receipt, delete journal
+        CommandStates expected;
     };
     const Case cases[] = {
-        {RunState::Idle, true, {true, true, true, true, true, true, true, false}},
-        {RunState::Idle, false, {false, false, true, false, false, false, false, false}},
-        {RunState::Connecting, true, {false, false, false, false, false, false, false, true}},
-        {RunState::Reading, true, {false, false, false, false, false, false, false, true}},
-        {RunState::Writing, false, {false, false, false, false, false, false, false, true}},
-        {RunState::Closing, true, {false, false, false, false, false, false, false, false}},
+        {RunState::Idle, true, {true, true, true, true, true, true, true, false, true, true}},
+        {RunState::Idle, false, {false, false, true, false, false, false, false, false, false, false}},
+        {RunState::Connecting, true, {false, false, false, false, false, false, false, true, false, false}},
+        {RunState::Reading, true, {false, false, false, false, false, false, false, true, false, false}},
+        {RunState::Writing, false, {false, false, false, false, false, false, false, true, false, false}},
+        {RunState::Closing, true, {false, false, false, false, false, false, false, false, false, false}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(commandStates(c.state, c.active) == c.expected) << int(c.state) << " " << c.active;

@@ -110,6 +110,56 @@ TEST(JournalCommand, ExitCodes) {
     const CliRun r = wd.run({"journal", "read", kZn});
     EXPECT_EQ(r.rc, 1) << "a register that does not answer";
     EXPECT_TRUE(r.err.contains("не отвечает")) << r.err.toStdString();
+    const CliRun text = wd.run({"journal", "text", kZn, "1"});
+    EXPECT_EQ(text.rc, 1);
+    EXPECT_EQ(text.out, "Ravik: РРО не отвечает\n");
+}
+
+TEST(JournalCommand, TextPrintsTheReceiptAndDeleteRemovesWhatItNames) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(journalRegister("127.0.51.4", 3, 2))) << sim.error().toStdString();
+    Workdir wd("127.0.51.4");
+
+    CliRun r = wd.run({"journal", "text", kZn, "2"});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    // The register's lines as the viewer gets them, and the empty field of the error that ends the text.
+    EXPECT_EQ(r.out, "  ФІСКАЛЬНИЙ ЧЕК\n  Товар 2\n    1.000 x 10.00 = 10.00\n  Пакет\n    1.000 x 1.50 = 1.50\n"
+                     "  Готівка 11.50\n  ЧЕК № 2  12-12-26 10:02:00\n  ФН КР00012345\n  \n");
+    EXPECT_EQ(r.err, "Текст чека № 2\n");
+    EXPECT_EQ(countOf(sim, 125, "1"), 9);
+
+    r = wd.run({"journal", "text", kZn, "99"});
+    EXPECT_EQ(r.rc, 1) << "a document the register does not hold";
+    EXPECT_TRUE(r.out.startsWith("Ravik: РРО не выдал текст документа № 99")) << r.out.toStdString();
+
+    ASSERT_EQ(wd.run({"journal", "read", kZn}).rc, 0);
+    r = wd.run({"journal", "delete", kZn, "--receipt", "2"});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Удалено Z-отчётов: 0, документов: 1, строк: 2\n");
+    r = wd.run({"journal", "delete", kZn, "--receipt", "2"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("Документа № 2 РРО КР00012345 нет в базе данных")) << r.err.toStdString();
+
+    r = wd.run({"journal", "delete", kZn});
+    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Удалено Z-отчётов: 2, документов: 2, строк: 4\n");
+    EXPECT_EQ(wd.run({"journal", "list", kZn}).out, "");
+    EXPECT_TRUE(wd.run({"registers"}).out.contains(kZn)) << "the register itself stays";
+    EXPECT_EQ(wd.run({"journal", "delete", kZn}).rc, 0) << "nothing left to delete is no failure";
+}
+
+TEST(JournalCommand, TextAndDeleteRefuseBadArguments) {
+    Workdir wd("127.0.51.5");
+    for (const QStringList& args :
+         {QStringList{"journal", "text", kZn}, QStringList{"journal", "text", kZn, "x"},
+          QStringList{"journal", "text", kZn, "0"}, QStringList{"journal", "text", kZn, "1", "2"},
+          QStringList{"journal", "delete"}, QStringList{"journal", "delete", kZn, "--receipt"},
+          QStringList{"journal", "delete", kZn, "--receipt", "-3"},
+          QStringList{"journal", "delete", kZn, "--receipt", "5x"}, QStringList{"journal", "delete", kZn, "extra"}}) {
+        const CliRun r = wd.run(args);
+        EXPECT_EQ(r.rc, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 // The program killed in the middle of a read, at several points: the next read completes, and the database then

@@ -241,13 +241,22 @@ TEST_P(StoreTest, DeletionKeepsOtherRegisters) {
         ASSERT_TRUE(j.insertDocument(document(zn, 1, 57, 2)).ok());
         ASSERT_TRUE(j.insertDocument(document(zn, 1, 58, 2)).ok());
     }
-    ASSERT_TRUE(j.deleteReceipt("A", 57).ok());
+    const auto one = j.deleteReceipt("A", 57);
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one->receipts, 1);
+    EXPECT_EQ(one->lines, 2);
+    EXPECT_EQ(one->zReports, 0);
+    EXPECT_EQ(j.deleteReceipt("A", 57)->receipts, 0) << "gone already: nothing more goes";
     EXPECT_EQ(j.receipts("A", 1)->size(), 1);
     EXPECT_TRUE(j.lines("A", 57)->isEmpty());
     EXPECT_EQ(j.lines("B", 57)->size(), 2);
 
     ASSERT_TRUE(RegisterStore(db()).add({0, "A", "1", "LAN", {}}).ok());
-    ASSERT_TRUE(j.deleteJournal("A").ok());
+    const auto all = j.deleteJournal("A");
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all->zReports, 1);
+    EXPECT_EQ(all->receipts, 1);
+    EXPECT_EQ(all->lines, 2);
     EXPECT_TRUE(j.zReports("A")->isEmpty());
     EXPECT_TRUE(j.receipts("A", 1)->isEmpty());
     EXPECT_TRUE(j.lines("A", 58)->isEmpty());
@@ -279,6 +288,42 @@ TEST_P(StoreTest, DocumentIsWrittenWholeOrNotAtAll) {
     // The connection is usable afterwards: the next read continues where the last whole document ended.
     ASSERT_TRUE(j.insertDocument(document("A", 1, 2, 1)).ok());
     EXPECT_EQ(*j.highestDiChek("A"), 2);
+}
+
+TEST_P(StoreTest, DeletionRefusedHalfWayLeavesTheJournalWhole) {
+    // The database refuses the last statement of each deletion: the Z reports of the register, the lines of receipt 2.
+    if (GetParam() == Schema::Engine::SQLite) {
+        ASSERT_TRUE(
+            m_t->exec("CREATE TRIGGER refuse_z BEFORE DELETE ON tb_z BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ASSERT_TRUE(m_t->exec("CREATE TRIGGER refuse_pr BEFORE DELETE ON tb_pr WHEN OLD.di_chek = 2 "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        ASSERT_TRUE(m_t->exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN "
+                              "IF TG_TABLE_NAME = 'tb_z' OR OLD.di_chek = 2 THEN RAISE EXCEPTION 'refused'; END IF; "
+                              "RETURN OLD; END $$ LANGUAGE plpgsql"));
+        ASSERT_TRUE(m_t->exec("CREATE TRIGGER refuse_z BEFORE DELETE ON tb_z FOR EACH ROW EXECUTE FUNCTION refuse()"));
+        ASSERT_TRUE(
+            m_t->exec("CREATE TRIGGER refuse_pr BEFORE DELETE ON tb_pr FOR EACH ROW EXECUTE FUNCTION refuse()"));
+    }
+    JournalStore j(db());
+    ZReportRow z;
+    z.zn = "A";
+    z.z = 1;
+    ASSERT_TRUE(j.insertZReport(z).ok());
+    ASSERT_TRUE(j.insertDocument(document("A", 1, 1, 2)).ok());
+    ASSERT_TRUE(j.insertDocument(document("A", 1, 2, 2)).ok());
+
+    const auto all = j.deleteJournal("A");
+    EXPECT_FALSE(all.ok());
+    EXPECT_TRUE(all.error().contains("refused")) << all.error().toStdString();
+    const auto one = j.deleteReceipt("A", 2);
+    EXPECT_FALSE(one.ok());
+    EXPECT_EQ(j.zReports("A")->size(), 1);
+    EXPECT_EQ(j.receipts("A", 1)->size(), 2) << "the receipts deleted before the refusal are back";
+    EXPECT_EQ(j.lines("A", 1)->size(), 2);
+    EXPECT_EQ(j.lines("A", 2)->size(), 2);
+    // The connection goes on working.
+    EXPECT_EQ(j.deleteReceipt("A", 1)->lines, 2);
 }
 
 TEST_P(StoreTest, DocumentStoredTwiceIsRefusedNotDuplicated) {
