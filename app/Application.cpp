@@ -12,6 +12,7 @@
 
 #include "db/DbMessages.h"
 #include "link/LinkMessages.h"
+#include "reports/ReportTemplates.h"
 
 #include <QDir>
 
@@ -63,6 +64,11 @@ void Application::start() {
     m_backup = new DatabaseBackupCommands(m_form1.get());
     m_backup->backupAtStart(m_options.startTime.isValid() ? m_options.startTime : QDateTime::currentDateTime());
     m_form1->applySettings();
+    // The shipped report templates, where the user may edit them; files already there stay.
+    const ReportStatus templates = ReportTemplates::install(m_options.workingFolder);
+    if (!templates) {
+        m_form1->context()->logLine(templates.error());
+    }
     m_form2 = std::make_unique<Form2>(m_options.workingFolder);
     if (!m_form2->openError().isEmpty()) {
         qWarning("Database: %s", qPrintable(m_form2->openError()));
@@ -72,6 +78,7 @@ void Application::start() {
     m_form1->bind(*m_form2);
     m_backup->setDataForm(m_form2.get());
     m_form3 = std::make_unique<Form3>();
+    m_form1->bindReportWindow(*m_form3);
     m_form4 = std::make_unique<Form4>();
     m_form1->bindReceiptViewer(*m_form4);
     m_form5 = std::make_unique<Form5>();

@@ -22,6 +22,7 @@
 #include "ReceiptViewCommands.h"
 #include "RegisterList.h"
 #include "RegisterTab.h"
+#include "ReportCommands.h"
 #include "SalesRows.h"
 #include "SalesTab.h"
 #include "Settings.h"
@@ -240,6 +241,10 @@ void Form1::bind(Form2& data) {
 
 void Form1::bindUpdateWindow(Form5& updateWindow) {
     new HelpCommands(*m_menu, updateWindow, m_workingFolder, this);
+}
+
+void Form1::bindReportWindow(Form3& reportWindow) {
+    new ReportCommands(*m_menu, *m_data, reportWindow, m_workingFolder, this);
 }
 
 void Form1::bindReceiptViewer(Form4& viewer) {

@@ -12,6 +12,7 @@
 class ArticleFileCommands;
 class ArticleTab;
 class Form2;
+class Form3;
 class Form4;
 class Form5;
 class IdentityCommands;
@@ -51,6 +52,8 @@ public:
     void bind(Form2& data);
     // The menu "Справка" with the update window; the update check starts once the window is shown.
     void bindUpdateWindow(Form5& updateWindow);
+    // The menu "Отчёт" with the report window; after bind().
+    void bindReportWindow(Form3& reportWindow);
     // "Просмотр" shows its texts in the receipt viewer, whose "Сохранить" names files after the brand label.
     void bindReceiptViewer(Form4& viewer);
 

@@ -11,6 +11,7 @@
 #include "JournalReadCommand.h"
 #include "JournalTextCommand.h"
 #include "RegistersCommand.h"
+#include "ReportCommand.h"
 #include "RestoreCommand.h"
 #include "SalesCommand.h"
 #include "WebAdminCommand.h"
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<JournalTextCommand>());
     list.push_back(std::make_unique<JournalDeleteCommand>());
     list.push_back(std::make_unique<SalesCommand>());
+    list.push_back(std::make_unique<ReportCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
     list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));

@@ -110,9 +110,7 @@ QString SalesCommand::checkArguments(const QStringList& args) const {
     return error;
 }
 
-int SalesCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
-    QString error;
-    const Options o = *parse(args, QDate::currentDate(), &error);
+int SalesCommand::readRows(const Options& o, CommandContext& ctx, Database& db, SalesRowSet* rows) {
     const auto found = RegisterStore(db).findByZn(o.zn);
     if (!found) {
         ctx.err << DbMessages::failed(found.error()) << "\n";
@@ -140,7 +138,17 @@ int SalesCommand::run(const QStringList& args, CommandContext& ctx, Database& db
         ctx.err << DbMessages::failed(read.error()) << "\n";
         return ExitFailure;
     }
-    const SalesRowSet rows = view.rowSet();
+    *rows = view.rowSet();
+    return ExitDone;
+}
+
+int SalesCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
+    QString error;
+    const Options o = *parse(args, QDate::currentDate(), &error);
+    SalesRowSet rows;
+    if (const int rc = readRows(o, ctx, db, &rows); rc != ExitDone) {
+        return rc;
+    }
 
     const bool csv = !o.csv.isEmpty();
     QSaveFile file(o.csv);

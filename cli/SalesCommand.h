@@ -4,6 +4,7 @@
 
 #include "db/SalesStore.h"
 #include "reports/SalesFields.h"
+#include "reports/SalesRowSet.h"
 
 #include <QDate>
 
@@ -30,6 +31,8 @@ public:
     };
     // Reads the arguments; the error text of the first wrong one.
     static std::optional<Options> parse(const QStringList& args, const QDate& today, QString* error);
+    // The register's rows as the sales tab would show them under the options; an exit code (ExitDone: `rows` set).
+    static int readRows(const Options& o, CommandContext& ctx, Database& db, SalesRowSet* rows);
 
     QString name() const override { return QStringLiteral("sales"); }
     QString description() const override { return QStringLiteral("продажи РРО с фильтрами, как на вкладке"); }

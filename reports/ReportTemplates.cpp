@@ -23,6 +23,17 @@ QByteArray resource(const QString& name) {
 
 namespace ReportTemplates {
 
+std::optional<SalesField> autoSortField(const QString& fileName) {
+    if (fileName == QLatin1String("Rep1.fr3") || fileName == QLatin1String("RepGr.fr3") ||
+        fileName == QLatin1String("RepGrSk.fr3")) {
+        return SalesField::DiPr;
+    }
+    if (fileName == QLatin1String("RepGrDt.fr3") || fileName == QLatin1String("RepChek.fr3")) {
+        return SalesField::DataPr;
+    }
+    return std::nullopt;
+}
+
 const QStringList& fileNames() {
     static const QStringList names{QStringLiteral("Rep1.fr3"),    QStringLiteral("RepGr.fr3"),
                                    QStringLiteral("RepGrSk.fr3"), QStringLiteral("RepGrDt.fr3"),

@@ -2,6 +2,7 @@
 
 #include "ReportStatus.h"
 #include "ReportTemplate.h"
+#include "SalesFields.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,6 +13,9 @@ namespace ReportTemplates {
 
 // Rep1.fr3, RepGr.fr3, RepGrSk.fr3, RepGrDt.fr3, RepChek.fr3, RepNak.fr3
 const QStringList& fileNames();
+// The column the sales view is sorted by before the sales report of this file is printed, while "Автосортировка
+// отчёта" is checked: di_pr for the goods reports, data_pr for those by date and by receipt; none for the others.
+std::optional<SalesField> autoSortField(const QString& fileName);
 // The working folder's Report/ folder.
 QString folder(const QString& workFolder);
 // The shipped content of a template file; empty for a name that is not shipped.
