@@ -80,6 +80,7 @@ private:
     void setTabShown(QWidget* tab, bool shown);
     void saveSettings();
     void setFullScreen(bool on);
+    void setFastExchange(bool on);
     void bindRegisterChoice();
     void showActiveRegister(const RegisterRow& active);
     void showConnection(ConnectionState state, const QString& title);

@@ -93,6 +93,32 @@ TEST(Shell, ChosenStyleIsStoredWithoutAccelerantAndSurvivesARestart) {
     StyleManager::apply("Windows");
 }
 
+// "Быстрый обмен" is off unless the file says otherwise; the item reaches the operations' link settings at once
+// and is kept without "Сохранить настройки".
+TEST(Shell, FastExchangeItemFollowsTheFileAndIsKeptAtOnce) {
+    AppFixture f;
+    f.writeFile("XM.lic", "[Other]\r\nKeep=me\r\n");
+    Form1* w = f.start().mainWindow();
+    QAction* item = Parts::mainMenu(w)->fastExchange;
+    EXPECT_EQ(item->text(), "Быстрый обмен");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(w->context()->linkSettings().fast);
+    EXPECT_FALSE(f.readFile("XM.lic").contains("FastExchange")) << "starting writes nothing";
+
+    item->trigger();
+    EXPECT_TRUE(w->context()->linkSettings().fast);
+    EXPECT_TRUE(f.readFile("XM.lic").contains("FastExchange=1"));
+    EXPECT_TRUE(f.readFile("XM.lic").startsWith("[Other]\r\nKeep=me\r\n"));
+
+    Form1* again = f.start().mainWindow();
+    EXPECT_TRUE(Parts::mainMenu(again)->fastExchange->isChecked());
+    EXPECT_TRUE(again->context()->linkSettings().fast);
+    Parts::mainMenu(again)->fastExchange->trigger();
+    EXPECT_FALSE(again->context()->linkSettings().fast);
+    EXPECT_TRUE(f.readFile("XM.lic").contains("FastExchange=0"));
+}
+
 TEST(Shell, UnknownStoredStyleKeepsTheCurrentOneAndSaysSo) {
     AppFixture f;
     StyleManager::apply("Fusion");
