@@ -4,6 +4,7 @@
 #include "ArticleTableModel.h"
 #include "articles/ArticleGrid.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,7 +97,14 @@ bool ArticleCellDelegate::eventFilter(QObject* object, QEvent* event) {
     if (c.isNull()) {
         return QStyledItemDelegate::eventFilter(object, event);
     }
-    if (!ArticleGrid::acceptsTypedChar(editor->property(kColumnProperty).toInt(), c)) {
+    const QChar entered = ArticleGrid::enteredChar(editor->property(kColumnProperty).toInt(), c);
+    if (entered.isNull()) {
+        return true;
+    }
+    if (entered != c) {
+        // The key goes on as the character the column enters (a decimal comma as the point).
+        QKeyEvent replaced(QEvent::KeyPress, Qt::Key(entered.unicode()), key->modifiers(), QString(entered));
+        QCoreApplication::sendEvent(editor, &replaced);
         return true;
     }
     if (c == u'\t' || c == u'\r' || c.unicode() == 0x1B) {

@@ -1,6 +1,7 @@
 #include "ArticleGridView.h"
 
 #include "ArticleCellDelegate.h"
+#include "ArticleHeaderView.h"
 #include "ArticleTableModel.h"
 
 #include <QHeaderView>
@@ -11,6 +12,7 @@ using ArticleGrid::Cell;
 
 ArticleGridView::ArticleGridView(ArticleTableModel* model, QWidget* parent) : QTableView(parent), m_model(model) {
     setObjectName(QStringLiteral("StringGrid1"));
+    setHorizontalHeader(new ArticleHeaderView(this));
     setModel(model);
     setItemDelegate(new ArticleCellDelegate(this));
     setShowGrid(false); // the delegate draws the 2-pixel lines
@@ -146,7 +148,7 @@ bool ArticleGridView::handleKey(QKeyEvent* event) {
     if (c.isNull()) {
         return false;
     }
-    if (!ArticleGrid::acceptsTypedChar(currentCell().column, c)) {
+    if (ArticleGrid::enteredChar(currentCell().column, c).isNull()) {
         return true; // dropped; nothing is entered
     }
     if (c == u'\t' || c == u'\r' || c.unicode() == 0x1B) {

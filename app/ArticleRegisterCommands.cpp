@@ -2,6 +2,7 @@
 
 #include "ArticleTab.h"
 #include "ArticleTableModel.h"
+#include "MessageBox.h"
 #include "OperationRunner.h"
 #include "WindowContext.h"
 
@@ -9,6 +10,7 @@
 #include "articles/DeleteArticles.h"
 #include "articles/ReadArticles.h"
 #include "articles/WriteArticles.h"
+#include "link/LinkMessages.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,8 +65,9 @@ private:
 
 } // namespace
 
-ArticleRegisterCommands::ArticleRegisterCommands(ArticleTab* tab, WindowContext* context, OperationRunner* runner)
-    : QObject(tab), m_tab(tab), m_context(context), m_runner(runner) {
+ArticleRegisterCommands::ArticleRegisterCommands(ArticleTab* tab, WindowContext* context, OperationRunner* runner,
+                                                 std::function<QString()> activeZn)
+    : QObject(tab), m_tab(tab), m_context(context), m_runner(runner), m_activeZn(std::move(activeZn)) {
     connect(tab->readButton(), &QPushButton::clicked, this, [this] { считатьClick(); });
     connect(tab->writeButton(), &QPushButton::clicked, this, [this] { ЗаписатьClick(); });
     connect(tab->deleteButton(), &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -86,14 +89,26 @@ void ArticleRegisterCommands::ЗаписатьClick() {
     const QString to = m_tab->toEdit()->text();
     // The operation works on a copy; the cells it fills in with defaults come back through the sink.
     std::vector<ArticleRow> rows = m_tab->model()->snapshot(0, m_tab->model()->sheet().rowCount() - 1);
-    m_runner->start(QStringLiteral("Записать Коды"),
-                    [tab = m_tab, window = m_context, from, to, rows = std::move(rows)](OperationContext& ctx) mutable {
-                        WindowArticleSink sink(*window, tab);
-                        WriteArticles::run(ctx, sink, std::move(rows), from, to);
-                    });
+    const quint64 generation = m_tab->model()->changeGeneration();
+    m_runner->start(QStringLiteral("Записать Коды"), [tab = m_tab, window = m_context, from, to, generation,
+                                                      rows = std::move(rows)](OperationContext& ctx) mutable {
+        WindowArticleSink sink(*window, tab);
+        const ArticleResult r = WriteArticles::run(ctx, sink, std::move(rows), from, to);
+        // Every article went out and was taken: the changes made before the click are in the register.
+        const bool all = r.outcome == ArticleOutcome::Done && r.written == r.toWrite && r.rejected == 0 &&
+                         r.refused == 0 && r.notWritten == 0 && r.outOfRange == 0 && r.rowsBelowEmptyCode == 0;
+        if (all) {
+            window->postToWindow([tab, generation] { tab->model()->markWritten(generation); });
+        }
+    });
 }
 
 void ArticleRegisterCommands::Button3Click() {
+    const QString zn = m_activeZn ? m_activeZn() : QString();
+    if (!MessageBox::question(m_tab, LinkMessages::ravik(), QStringLiteral("Удалить все артикулы в РРО %1?").arg(zn),
+                              MessageBox::Default::No)) {
+        return;
+    }
     m_runner->start(QStringLiteral("Удалить все Коды"), [tab = m_tab, window = m_context](OperationContext& ctx) {
         WindowArticleSink sink(*window, tab);
         DeleteArticles::run(ctx, sink);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class ArticleTab;
 class OperationRunner;
@@ -12,7 +15,9 @@ class WindowContext;
 // are enabled is the window's to decide (from the runner's state).
 class ArticleRegisterCommands : public QObject {
 public:
-    ArticleRegisterCommands(ArticleTab* tab, WindowContext* context, OperationRunner* runner);
+    // `activeZn` gives the factory number of the active register (named when asking before the deletion).
+    ArticleRegisterCommands(ArticleTab* tab, WindowContext* context, OperationRunner* runner,
+                            std::function<QString()> activeZn);
 
     void считатьClick();
     void ЗаписатьClick();
@@ -22,4 +27,5 @@ private:
     ArticleTab* m_tab;
     WindowContext* m_context;
     OperationRunner* m_runner;
+    std::function<QString()> m_activeZn;
 };

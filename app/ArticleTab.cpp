@@ -2,6 +2,9 @@
 
 #include "ArticleGridView.h"
 #include "ArticleTableModel.h"
+#include "MessageBox.h"
+
+#include "link/LinkMessages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +19,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 using ArticleGrid::Cell;
@@ -104,7 +108,7 @@ void ArticleTab::buildPanel() {
     counterFont.setBold(true);
     counterFont.setPointSize(18);
     m_label2->setFont(counterFont);
-    m_label2->setStyleSheet(QStringLiteral("QLabel#Label2 { color: #0000FF; }"));
+    setDarkStyle(false);
     m_label2->setMinimumWidth(90);
     row->addWidget(m_label2);
 
@@ -149,6 +153,12 @@ void ArticleTab::buildPanel() {
     }
     row->addStretch(1);
     row->addWidget(m_legend);
+}
+
+void ArticleTab::setDarkStyle(bool dark) {
+    // The counter's blue, lighter on a dark style so that it stays readable.
+    m_label2->setStyleSheet(QStringLiteral("QLabel#Label2 { color: %1; }")
+                                .arg(dark ? QStringLiteral("#8ab4ff") : QStringLiteral("#0000FF")));
 }
 
 void ArticleTab::applyColumnWidths() {
@@ -199,12 +209,25 @@ void ArticleTab::PasteClipboard() {
 }
 
 void ArticleTab::ClearArticleGrid() {
+    if (m_model->holdsArticles() &&
+        !MessageBox::question(this, LinkMessages::ravik(), QStringLiteral("Очистить всю таблицу артикулов?"),
+                              MessageBox::Default::No)) {
+        return;
+    }
     m_model->modifyCells(ArticleGrid::clearArticleGrid);
 }
 
 void ArticleTab::Button11Click() {
     const std::vector<ArticleGrid::DictionaryRow> dictionary =
         m_dictionary ? m_dictionary() : std::vector<ArticleGrid::DictionaryRow>{};
+    // With nothing to match, the command would only empty every classification code.
+    const bool usable = std::any_of(dictionary.cbegin(), dictionary.cend(),
+                                    [](const ArticleGrid::DictionaryRow& r) { return !r.type.isEmpty(); });
+    if (!usable) {
+        MessageBox::information(this, LinkMessages::ravik(),
+                                QStringLiteral("Таблица УКТ ВЭД пуста: коды УкТ ВэД не изменены."));
+        return;
+    }
     m_model->modifyCells([&](ArticleSheet& sheet) { ArticleGrid::Button11Click(sheet, dictionary); });
 }
 

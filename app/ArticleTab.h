@@ -54,6 +54,9 @@ public:
     // The window decides these from the operation runner's state (one place for every command).
     void setRegisterCommandsEnabled(bool read, bool write, bool remove, bool stop);
 
+    // The counter label's colour for a light or a dark style.
+    void setDarkStyle(bool dark);
+
     void setEditingMode(bool on);
     bool editingMode() const;
 

@@ -34,7 +34,35 @@ void ArticleTableModel::setText(int column, int row, const QString& text) {
 
 void ArticleTableModel::setChangeMark(int column, int row, bool on) {
     m_sheet.setChangeMark(column, row, on);
+    if (on) {
+        ++m_changeGeneration;
+    }
     cellsChanged(row, row, column, column);
+}
+
+bool ArticleTableModel::holdsArticles() const {
+    for (int r = 1; r < m_sheet.rowCount(); ++r) {
+        if (m_sheet.row(r).holdsText()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ArticleTableModel::hasUnwrittenChanges() const {
+    if (m_changeGeneration == m_writtenGeneration) {
+        return false;
+    }
+    for (int r = 1; r < m_sheet.rowCount(); ++r) {
+        if (m_sheet.row(r).hasChangeMark()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ArticleTableModel::markWritten(quint64 generation) {
+    m_writtenGeneration = std::max(m_writtenGeneration, generation);
 }
 
 void ArticleTableModel::setRow(int row, const ArticleRow& cells) {

@@ -44,6 +44,14 @@ public:
     // it did when it was marked.
     void markShortenedNames(const std::vector<ShortenedName>& names);
 
+    // Whether any article row (below the titles) holds text.
+    bool holdsArticles() const;
+    // Change marks set since the last write that sent every article: what ending the program would lose.
+    bool hasUnwrittenChanges() const;
+    // Taken when a write starts; markWritten with it after a clean write forgets the marks set before it.
+    quint64 changeGeneration() const { return m_changeGeneration; }
+    void markWritten(quint64 generation);
+
     // Runs `change` on the cells and repaints them all; the row and column counts must stay as they are.
     template <class Change> void modifyCells(Change&& change) {
         const int rows = m_sheet.rowCount();
@@ -70,4 +78,6 @@ private:
 
     ArticleSheet m_sheet;
     QHash<int, ShortenedName> m_shortened;
+    quint64 m_changeGeneration = 0;
+    quint64 m_writtenGeneration = 0;
 };

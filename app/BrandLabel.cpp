@@ -18,18 +18,19 @@ BrandColor color(ConnectionState state, BrandColor current) {
     return current;
 }
 
-QString styleSheet(BrandColor color) {
+QString styleSheet(BrandColor color, bool darkTheme) {
+    // On a dark theme the same colours in lighter shades, so the label stays readable.
     const char* rgb = "#008000";
     switch (color) {
     case BrandColor::Initial:
     case BrandColor::Green:
-        rgb = "#008000";
+        rgb = darkTheme ? "#5cd65c" : "#008000";
         break;
     case BrandColor::Grey:
-        rgb = "#808080";
+        rgb = darkTheme ? "#a8a8a8" : "#808080";
         break;
     case BrandColor::Red:
-        rgb = "#ff0000";
+        rgb = darkTheme ? "#ff6b6b" : "#ff0000";
         break;
     }
     return QStringLiteral("QLabel#Label3 { color: %1; }").arg(QLatin1String(rgb));

@@ -17,6 +17,6 @@ namespace BrandLabel {
 // The colour for a state; a failed open keeps the colour the label had (grey after "Подключение...").
 BrandColor color(ConnectionState state, BrandColor current);
 // The label's own style sheet, so that it keeps its colour under every style.
-QString styleSheet(BrandColor color);
+QString styleSheet(BrandColor color, bool darkTheme = false);
 
 } // namespace BrandLabel

@@ -3,6 +3,7 @@
 #include "ArticleFileCommands.h"
 #include "ArticleRegisterCommands.h"
 #include "ArticleTab.h"
+#include "ArticleTableModel.h"
 #include "CommandStates.h"
 #include "DictionaryLists.h"
 #include "DictionaryTab.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -45,25 +47,34 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v2.0 (2025) ");
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
+
+// The window was designed in Tahoma; where it is missing (Linux), DejaVu Sans Condensed is about as wide. The
+// fallback that the system would pick for Tahoma is wider and cuts column titles.
+QFont windowFont(int points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setPointSize(points);
+    return font;
+}
 } // namespace
 
 Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_workingFolder(std::move(workingFolder)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
 
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(9);
-    setFont(font);
+    setFont(windowFont(9));
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kMoneyGreen);
@@ -102,10 +113,16 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_pages->addTab(m_salesTab, QStringLiteral("Отчёт Продаж"));
     m_pages->addTab(m_registerTab, QStringLiteral("Регистрация PPO"));
     m_pages->addTab(m_dictionaryTab, QStringLiteral("Таблица УКТ ВЭД"));
+    // Start-up step 6: the end date picker of the sales filter takes the date of the start time.
+    m_salesTab->setEndDate(QDateTime::currentDateTime().date());
     layout->addWidget(m_pages, 1);
     // Themes paint the pages through style sheets, which plain widget subclasses ignore without this.
     for (int i = 0; i < m_pages->count(); ++i) {
         m_pages->widget(i)->setAttribute(Qt::WA_StyledBackground, true);
+    }
+    // Grids and their titles in the design's smaller size: every title fits its column's design width.
+    for (QTableView* grid : m_pages->findChildren<QTableView*>()) {
+        grid->setFont(windowFont(8));
     }
 
     // Hidden logs of the link; nothing reads them back.
@@ -124,6 +141,7 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
 
     setCentralWidget(central);
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    m_designSize = size();
     move(100, 40);
 
     connect(m_menu->showJournal, &QAction::toggled, this, [this](bool on) { setTabShown(m_journalTab, on); });
@@ -133,7 +151,11 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_menu->fastExchange, &QAction::toggled, this, &Form1::setFastExchange);
     connect(m_menu->saveSettings, &QAction::triggered, this, &Form1::saveSettings);
     connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
-    connect(m_menu->restart, &QAction::triggered, this, &Form1::restart);
+    connect(m_menu->restart, &QAction::triggered, this, [this] {
+        if (confirmEnd(QStringLiteral("Перезапустить программу?"))) {
+            restart();
+        }
+    });
     m_menu->restoreDb->setEnabled(true);
     connect(m_menu->restoreDb, &QAction::triggered, this, &Form1::restoreDbRequested);
     connect(m_menu->exit, &QAction::triggered, this, &QWidget::close);
@@ -152,8 +174,14 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1,
             [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_salesTab, &SalesTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_dictionaryTab, &DictionaryTab::traceLine, m_richEdit1,
+            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
-    new ArticleRegisterCommands(m_articleTab, m_context, m_runner); // owned by the tab
+    new ArticleRegisterCommands(m_articleTab, m_context, m_runner, [this] { // owned by the tab
+        return m_data ? m_data->registers()->activeRegister().zn : QString();
+    });
 
     // What the register operations report reaches the widgets here, queued and in order.
     connect(m_context, &WindowContext::exchangeLogLine, m_memo1, &QPlainTextEdit::appendPlainText);
@@ -182,6 +210,7 @@ void Form1::bind(Form2& data) {
         PortList::available([this](const QString& line) { m_memo2->appendPlainText(line); }));
     m_registerTab->bind(registers);
     m_journalTab->bind(data.journal());
+    m_salesTab->bind(data.sales());
     new JournalCommands(*m_journalTab, data, *m_context, *m_runner, this);
     connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();
@@ -193,10 +222,13 @@ void Form1::bind(Form2& data) {
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
     new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
-    connect(data.sales(), &SalesRows::failed, this, &Form1::showReadFailure);
+    // The sales tab shows its own failure in place of the grid: the log keeps it, no box on top.
+    connect(data.sales(), &SalesRows::failed, this,
+            [this](const QString& detail) { m_memo1->appendPlainText(DbMessages::failed(detail)); });
     connect(data.journal(), &JournalCascade::failed, this, &Form1::showReadFailure);
 
     DictionaryLists* dictionary = data.dictionary();
+    m_dictionaryTab->bind(dictionary);
     m_articleTab->setCodeChoices(dictionary->kfCodes());
     connect(dictionary, &DictionaryLists::kfCodesChanged, m_articleTab, &ArticleTab::setCodeChoices);
     m_articleTab->setDictionaryProvider([dictionary] { return dictionary->abbreviationCodes(); });
@@ -241,7 +273,7 @@ void Form1::showActiveRegister(const RegisterRow& active) {
 void Form1::showConnection(ConnectionState state, const QString& title) {
     m_brandColor = BrandLabel::color(state, m_brandColor);
     m_label3->setText(connectionCaption(state, title));
-    m_label3->setStyleSheet(BrandLabel::styleSheet(m_brandColor));
+    m_label3->setStyleSheet(BrandLabel::styleSheet(m_brandColor, StyleManager::isDark()));
 }
 
 void Form1::applyCommandStates() {
@@ -252,6 +284,7 @@ void Form1::applyCommandStates() {
     m_registerTab->setRegisterChoiceLocked(!s.registerChoice);
     m_articleTab->setRegisterCommandsEnabled(s.readArticles, s.writeArticles, s.deleteArticles, s.stop);
     m_journalTab->setCommandsEnabled(s.readJournal, s.stop);
+    showOperationStatus();
 }
 
 void Form1::showDatabaseFailure(const QString& message) {
@@ -318,7 +351,31 @@ void Form1::buildTopPanel(QWidget* top) {
     m_registerSelector->setFixedWidth(160);
     grid->addWidget(m_registerSelector, 1, 4);
 
+    // While a register operation runs: what runs, and a bar that moves so the wait shows life.
+    m_operationStatus = new QLabel(top);
+    m_operationStatus->setObjectName(QStringLiteral("OperationStatus"));
+    m_operationStatus->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    m_operationStatus->hide();
+    grid->addWidget(m_operationStatus, 0, 5);
+    m_busyIndicator = new QProgressBar(top);
+    m_busyIndicator->setObjectName(QStringLiteral("BusyIndicator"));
+    m_busyIndicator->setRange(0, 0);
+    m_busyIndicator->setTextVisible(false);
+    m_busyIndicator->setFixedSize(160, 14);
+    m_busyIndicator->hide();
+    grid->addWidget(m_busyIndicator, 1, 5, Qt::AlignRight | Qt::AlignVCenter);
+
     grid->setColumnStretch(5, 1);
+}
+
+void Form1::showOperationStatus() {
+    // The name only: with the phase the line would not fit beside the register choice.
+    const bool busy = m_runner->state() != RunState::Idle;
+    if (busy) {
+        m_operationStatus->setText(QStringLiteral("Выполняется: %1").arg(m_runner->runningName()));
+    }
+    m_operationStatus->setVisible(busy);
+    m_busyIndicator->setVisible(busy);
 }
 
 void Form1::applySettings() {
@@ -337,6 +394,7 @@ void Form1::applySettings() {
         MessageBox::warning(this, LinkMessages::ravik(),
                             QStringLiteral("Стиль \"%1\" не найден; оставлен текущий стиль.").arg(v.setStyle));
     }
+    applyStyleColours();
     buildStyleMenu();
 }
 
@@ -362,12 +420,27 @@ void Form1::chooseStyle(const QString& caption) {
         MessageBox::warning(this, QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось записать настройки в файл %1").arg(Settings::kFileName));
     }
+    // A style sheet gives each widget its parent's font of the moment: the style changes at the design size.
+    const bool full = m_menu->fullScreen->isChecked();
+    if (full) {
+        WindowScaler::apply(this, 100);
+    }
     StyleManager::apply(name);
+    applyStyleColours();
+    if (full) {
+        setFullScreen(true);
+    }
     for (QAction* a : m_menu->styleMenu->actions()) {
         QString n = a->text();
         n.remove(u'&');
         a->setChecked(n == name);
     }
+}
+
+void Form1::applyStyleColours() {
+    const bool dark = StyleManager::isDark();
+    m_label3->setStyleSheet(BrandLabel::styleSheet(m_brandColor, dark));
+    m_articleTab->setDarkStyle(dark);
 }
 
 void Form1::setTabShown(QWidget* tab, bool shown) {
@@ -400,9 +473,20 @@ void Form1::setFullScreen(bool on) {
         move(100, 40);
         return;
     }
-    move(0, 0);
     const QScreen* scr = screen();
-    WindowScaler::apply(this, fullScreenScalePercent(scr ? scr->geometry().width() : 1024));
+    if (!scr) {
+        move(0, 0);
+        return;
+    }
+    fitToScreen(scr->geometry(), scr->availableGeometry());
+}
+
+void Form1::fitToScreen(const QRect& screen, const QRect& available) {
+    // The corner of the available area: (0, 0) unless a panel of the desktop lies along the top or left edge.
+    move(available.topLeft());
+    const QSize frame = frameGeometry().size() - geometry().size();
+    WindowScaler::apply(
+        this, fittedScalePercent(fullScreenScalePercent(screen.width()), m_designSize, frame, available.size()));
 }
 
 void Form1::restart() {
@@ -415,8 +499,45 @@ void Form1::restart() {
     if (!args.contains(QStringLiteral("--workdir"))) {
         args << QStringLiteral("--workdir") << m_workingFolder;
     }
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), args, m_workingFolder);
+    if (m_startProgram) {
+        m_startProgram(QCoreApplication::applicationFilePath(), args, m_workingFolder);
+    } else {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), args, m_workingFolder);
+    }
+    m_endConfirmed = true; // asked by the menu command; after a restore the restart is not optional
     close();
+}
+
+bool Form1::confirmEnd(const QString& question) {
+    QStringList unsaved;
+    if (m_articleTab->model()->hasUnwrittenChanges()) {
+        unsaved << QStringLiteral("Изменённые ячейки таблицы артикулов не записаны в РРО.");
+    }
+    RegisterList* registers = m_data ? m_data->registers() : nullptr;
+    const bool registerEdits = registers && registers->hasPendingEdits();
+    if (registerEdits) {
+        unsaved << QStringLiteral("Изменения таблицы РРО не сохранены.");
+    }
+    if (unsaved.isEmpty()) {
+        return true;
+    }
+    const QString text =
+        unsaved.join(u'\n') + QStringLiteral("\n\n%1 Несохранённые изменения будут потеряны.").arg(question);
+    if (!MessageBox::question(this, LinkMessages::ravik(), text, MessageBox::Default::No)) {
+        return false;
+    }
+    if (registerEdits) {
+        registers->cancel();
+    }
+    return true;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!m_endConfirmed && !confirmEnd(QStringLiteral("Закрыть программу?"))) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

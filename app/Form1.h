@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include "BrandLabel.h"
 
 #include "db/Records.h"
@@ -21,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -57,8 +60,15 @@ public:
     // The style command of the "Стиль" submenu: the caption without "&" is stored and applied.
     void chooseStyle(const QString& caption);
 
+    // "На весь Экран" for a screen of this size: the window moves to the corner of the available area and grows as
+    // far as it still fits there.
+    void fitToScreen(const QRect& screen, const QRect& available);
+
     // "Перезапустить": starts the program again on the same working folder and ends this one.
     void restart();
+    // How "Перезапустить" starts the program (tests replace it); the default starts it detached.
+    using ProgramStarter = std::function<bool(const QString& program, const QStringList& args, const QString& folder)>;
+    void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
 
     // Writes one PNG per visible tab (tab1.png ...); false when a file cannot be written.
     bool writeScreenshots(const QString& folder);
@@ -73,11 +83,15 @@ signals:
 
 protected:
     void mousePressEvent(class QMouseEvent* event) override;
+    // Closing the window ends the program: it asks first when something would be lost.
+    void closeEvent(class QCloseEvent* event) override;
 
 private:
     void buildTopPanel(QWidget* parent);
     void buildStyleMenu();
     void setTabShown(QWidget* tab, bool shown);
+    // The labels whose colour means something take the shades of the current style (lighter on a dark one).
+    void applyStyleColours();
     void saveSettings();
     void setFullScreen(bool on);
     void setFastExchange(bool on);
@@ -85,9 +99,15 @@ private:
     void showActiveRegister(const RegisterRow& active);
     void showConnection(ConnectionState state, const QString& title);
     void applyCommandStates();
+    // The top panel's status line and busy indicator follow the runner.
+    void showOperationStatus();
     void showDatabaseFailure(const QString& message);
     // A view's read failed (also part way through its rows): logged, and shown once per distinct failure.
     void showReadFailure(const QString& detail);
+    // Before the program ends ("Выход", closing, "Перезапустить"): with article cells changed and not written, or
+    // register edits not posted, the user is asked (No the default). True when it may end; the register edits are
+    // then dropped.
+    bool confirmEnd(const QString& question);
 
     QString m_workingFolder;
     Form2* m_data = nullptr;
@@ -101,6 +121,8 @@ private:
     QLineEdit* m_dbEdit2 = nullptr;
     QPushButton* m_checkButton = nullptr;
     QComboBox* m_registerSelector = nullptr;
+    QLabel* m_operationStatus = nullptr;
+    QProgressBar* m_busyIndicator = nullptr;
     QTabWidget* m_pages = nullptr;
     ArticleTab* m_articleTab = nullptr;
     ArticleFileCommands* m_articleFiles = nullptr;
@@ -112,4 +134,7 @@ private:
     QString m_lastReadFailure;
     QTextEdit* m_richEdit1 = nullptr;
     QPlainTextEdit* m_memo2 = nullptr;
+    bool m_endConfirmed = false;
+    ProgramStarter m_startProgram;
+    QSize m_designSize;
 };

@@ -5,6 +5,7 @@
 #include "RegisterList.h"
 #include "RegisterModel.h"
 #include "SalesRows.h"
+#include "SalesTableModel.h"
 #include "TableModel.h"
 
 #include "db/Database.h"
@@ -30,7 +31,9 @@ Form2::Form2(const QString& workingFolder, QObject* parent) : QObject(parent) {
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(kRefreshThrottleMs);
-    connect(m_refreshTimer, &QTimer::timeout, this, &Form2::refreshJournal);
+    // During a journal read only the journal grids follow; re-reading a year of sales after every document would
+    // keep a core busy. The sales view follows at the end of the read (showNewestZReport).
+    connect(m_refreshTimer, &QTimer::timeout, m_journal, &JournalCascade::refresh);
     OpenDatabase(workingFolder);
 }
 
@@ -71,9 +74,12 @@ void Form2::OpenDatabase(const QString& workingFolder) {
 
 void Form2::closeDatabase() {
     m_refreshTimer->stop();
+    // The sales view reads on a thread of its own, through a connection of its own: that read ends first.
+    m_sales->stop();
+    m_sales->model()->clear();
     for (QSqlQueryModel* m : std::initializer_list<QSqlQueryModel*>{
              m_registers->model(), m_journal->zReportModel(), m_journal->receiptModel(), m_journal->lineModel(),
-             m_sales->model(), m_dictionary->dictionaryModel(), m_dictionary->typeModel(), m_dictionary->kfModel()}) {
+             m_dictionary->dictionaryModel(), m_dictionary->typeModel(), m_dictionary->kfModel()}) {
         m->clear();
     }
     m_open = false;

@@ -39,7 +39,7 @@ public:
 
     // Re-runs the journal and sales views, keeping the current Z report and document.
     void refreshJournal();
-    // The same, at most a few times a second (after every document a journal read stores).
+    // The journal grids only, at most a few times a second (after every document a journal read stores).
     void scheduleJournalRefresh();
     // Re-runs the journal and sales views and moves to the newest Z report (the end of a journal read).
     void showNewestZReport();

@@ -87,6 +87,17 @@ void styleReadOnly(QTableView* view) {
     view->setWordWrap(false);
 }
 
+void styleEditable(QTableView* view) {
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->verticalHeader()->setFixedWidth(18);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+}
+
 } // namespace GridColumns
 
 FormatDelegate::FormatDelegate(GridColumns::Format format, QObject* parent)

@@ -34,6 +34,9 @@ void apply(QTableView* view, std::initializer_list<Column> columns);
 
 // A read-only grid the way the journal and sales views look: row selection, no row numbers, compact rows.
 void styleReadOnly(QTableView* view);
+// An editable grid the way the register and dictionary tables look: one selection, editing on a double click or
+// a key, narrow row numbers, the last column to the grid's edge.
+void styleEditable(QTableView* view);
 
 } // namespace GridColumns
 

@@ -8,6 +8,7 @@ namespace {
 MessageBox::Handler g_handler;
 bool g_nextAnswer = true;
 bool g_unattended = false;
+MessageBox::Default g_lastDefault = MessageBox::Default::Yes;
 } // namespace
 
 void MessageBox::setHandler(Handler handler) {
@@ -15,6 +16,9 @@ void MessageBox::setHandler(Handler handler) {
 }
 void MessageBox::setNextAnswer(bool yes) {
     g_nextAnswer = yes;
+}
+MessageBox::Default MessageBox::lastQuestionDefault() {
+    return g_lastDefault;
 }
 void MessageBox::answerUnattended() {
     g_unattended = true;
@@ -34,14 +38,16 @@ void MessageBox::critical(QWidget* parent, const QString& caption, const QString
     show(parent, caption, text, Icon::Critical);
 }
 
-bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text) {
+bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text, Default defaultButton) {
+    g_lastDefault = defaultButton;
     if (g_handler) {
         g_handler(caption, text, Icon::Warning);
         const bool answer = g_nextAnswer && !g_unattended;
         g_nextAnswer = true;
         return answer;
     }
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void MessageBox::show(QWidget* parent, const QString& caption, const QString& text, Icon icon) {

@@ -17,12 +17,19 @@ public:
     static void information(QWidget* parent, const QString& caption, const QString& text);
     static void warning(QWidget* parent, const QString& caption, const QString& text);
     static void critical(QWidget* parent, const QString& caption, const QString& text);
-    // Yes/No question; in tests the handler's answer comes from setNextAnswer (default yes).
-    static bool question(QWidget* parent, const QString& caption, const QString& text);
+    // Which button Enter presses in a question.
+    enum class Default { Yes, No };
+
+    // Yes/No question; in tests the handler's answer comes from setNextAnswer (default yes). Questions before
+    // anything that cannot be undone make No the default.
+    static bool question(QWidget* parent, const QString& caption, const QString& text,
+                         Default defaultButton = Default::Yes);
 
     // Tests: boxes go to the handler instead of the screen; an empty handler restores the screen.
     static void setHandler(Handler handler);
     static void setNextAnswer(bool yes);
+    // The default button of the last question asked (tests).
+    static Default lastQuestionDefault();
     // A run without a person (screenshots): every box is printed to stderr as "CAPTION: TEXT" and answered at once
     // with OK, a question with No, so that nothing waits and nothing is removed unasked.
     static void answerUnattended();

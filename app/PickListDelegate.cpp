@@ -1,35 +1,94 @@
 #include "PickListDelegate.h"
 
+#include "common/Formats.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 PickListDelegate::PickListDelegate(QStringList items, QObject* parent)
     : QStyledItemDelegate(parent), m_items(std::move(items)) {}
 
 QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+    auto* validator =
+        m_numeric ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*"))) : nullptr;
+    // What is typed reaches the row at once, so that "post" stores a cell still being edited.
+    auto commit = [this](QWidget* editor) { emit const_cast<PickListDelegate*>(this)->commitData(editor); };
+    if (m_items.isEmpty()) {
+        auto* edit = new QLineEdit(parent);
+        if (validator) {
+            validator->setParent(edit);
+            edit->setValidator(validator);
+        }
+        connect(edit, &QLineEdit::textChanged, this, [commit, edit] { commit(edit); });
+        return edit;
+    }
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(m_items);
-    // What is typed reaches the row at once, so that "post" stores a cell still being edited.
-    connect(box, &QComboBox::currentTextChanged, this,
-            [this, box] { emit const_cast<PickListDelegate*>(this)->commitData(box); });
+    if (validator) {
+        validator->setParent(box);
+        box->setValidator(validator);
+    }
+    connect(box, &QComboBox::currentTextChanged, this, [commit, box] { commit(box); });
     return box;
 }
 
 void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QSignalBlocker quiet(editor); // the row already holds this text
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    const QString typed = edit ? edit->text() : static_cast<QComboBox*>(editor)->currentText();
+    // Every keystroke reaches the row, and the row's change comes back here: text that already stands for the
+    // cell's value stays as typed, not selected (so the next key adds to it), and "0101" stays while the cell
+    // holds 101.
+    const QString value = cellText(index);
+    if (typed == value ||
+        (m_numeric && !typed.isEmpty() && Formats::parseNumber(typed) == Formats::parseNumber(value))) {
+        return;
+    }
+    if (edit) {
+        edit->setText(value);
+        edit->selectAll();
+        return;
+    }
     auto* box = static_cast<QComboBox*>(editor);
-    const QSignalBlocker quiet(box); // the row already holds this text
-    box->setEditText(index.data(Qt::EditRole).toString());
+    box->setEditText(value);
     box->lineEdit()->selectAll();
 }
 
 void PickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    const QString text = static_cast<QComboBox*>(editor)->currentText();
-    if (text != index.data(Qt::EditRole).toString()) {
-        model->setData(index, text, Qt::EditRole);
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    const QString text = edit ? edit->text() : static_cast<QComboBox*>(editor)->currentText();
+    if (text == cellText(index)) {
+        return;
     }
+    if (!m_numeric) {
+        model->setData(index, text, Qt::EditRole);
+        return;
+    }
+    // Codes are numbers: "0101" is stored as 101.
+    const std::optional<double> v = Formats::parseNumber(text);
+    if (v || text.isEmpty()) {
+        model->setData(index, v ? QVariant(*v) : QVariant(QMetaType::fromType<double>()), Qt::EditRole);
+    }
+}
+
+QString PickListDelegate::cellText(const QModelIndex& index) const {
+    const QVariant v = index.data(Qt::EditRole);
+    return m_numeric ? displayText(v, QLocale::c()) : v.toString();
+}
+
+QString PickListDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    if (m_numeric && !value.isNull()) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (ok) {
+            return Formats::general(v);
+        }
+    }
+    return QStyledItemDelegate::displayText(value, locale);
 }
 
 void PickListDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

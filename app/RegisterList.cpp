@@ -182,13 +182,11 @@ bool RegisterList::deleteActive() {
         m_model->revertAll(); // a row never stored just goes away
     } else {
         m_infPending = false;
-        m_model->removeRow(row);
-        if (!m_model->submitAll()) {
-            emit failed(DbMessages::failed(m_model->lastError().text()));
-            m_model->revertAll();
+        const QString error = m_model->deleteStoredRow(row);
+        if (!error.isEmpty()) {
+            emit failed(DbMessages::failed(error));
             return false;
         }
-        m_model->selectAll();
     }
     applyActiveRow(std::min(row, m_model->rowCount() - 1));
     return true;

@@ -1,6 +1,7 @@
 #include "RegisterTab.h"
 
 #include "DbNavigator.h"
+#include "GridColumns.h"
 #include "MessageBox.h"
 #include "PickListDelegate.h"
 #include "RegisterList.h"
@@ -36,15 +37,8 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     left->addWidget(m_navigator);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid4"));
+    GridColumns::styleEditable(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->setFixedWidth(18);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setFixedWidth(520);
     left->addWidget(m_grid, 1);
     layout->addLayout(left);

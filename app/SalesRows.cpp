@@ -1,45 +1,43 @@
 #include "SalesRows.h"
 
+#include "SalesTableModel.h"
+
 #include "db/Database.h"
-
-#include <QSqlError>
-#include <QSqlQueryModel>
-
-#include <functional>
+#include "db/DbMessages.h"
+#include "reports/SalesLoader.h"
 
 namespace {
-// The view's own connection: its open statement holds nobody else's snapshot.
+// The reading thread's own connection for the view.
 const QString kConnection = QStringLiteral("sales");
-
-// Rows fetched a page at a time as the view scrolls: a page that ends at a damaged spot of the database is told,
-// not taken for the end of the sales.
-class CheckedQueryModel : public QSqlQueryModel {
-public:
-    CheckedQueryModel(QObject* parent, std::function<void(const QString&)> failed)
-        : QSqlQueryModel(parent), m_failed(std::move(failed)) {}
-
-    void fetchMore(const QModelIndex& parent = {}) override {
-        QSqlQueryModel::fetchMore(parent);
-        reportError();
-    }
-    void reportError() {
-        const QSqlError error = query().lastError();
-        if (error.isValid()) {
-            m_failed(error.text());
-        }
-    }
-
-private:
-    std::function<void(const QString&)> m_failed;
-};
 
 } // namespace
 
 SalesRows::SalesRows(QObject* parent)
-    : QObject(parent), m_rep(new CheckedQueryModel(this, [this](const QString& e) { emit failed(e); })) {}
+    : QObject(parent), m_model(new SalesTableModel(this)), m_cancel(std::make_shared<std::atomic_bool>(false)) {
+    // One read at a time: a newer filter waits until the replaced read has noticed that it is cancelled.
+    m_pool.setMaxThreadCount(1);
+    // The thread, and with it its connection, stays for the whole run.
+    m_pool.setExpiryTimeout(-1);
+    connect(m_model, &SalesTableModel::shownChanged, this, &SalesRows::shownChanged);
+}
 
 SalesRows::~SalesRows() {
-    delete m_rep;
+    // The reading thread uses the database, which the data form closes after this.
+    stop();
+    delete m_model;
+}
+
+void SalesRows::stop() {
+    m_cancel->store(true);
+    m_pool.waitForDone();
+    ++m_generation; // whatever it sent and is still queued is dropped
+    if (m_loading) {
+        setLoading(false);
+    }
+}
+
+const SalesView& SalesRows::view() const {
+    return m_model->view();
 }
 
 void SalesRows::setRegister(const QString& zn) {
@@ -56,16 +54,75 @@ void SalesRows::reload() {
     if (!m_db) {
         return;
     }
-    // A year of sales is a million lines: the view fetches them a page at a time through a connection of its
-    // own. The old statement ends before the new one runs.
-    m_rep->setQuery(QSqlQuery(m_db->connection(nullptr, kConnection)));
-    auto q = SalesStore(*m_db, kConnection).salesQuery(m_zn, m_filter);
-    if (q) {
-        m_rep->setQuery(std::move(q).value());
-        static_cast<CheckedQueryModel*>(m_rep)->reportError();
-    } else {
-        m_rep->clear();
-        emit failed(q.error());
+    m_cancel->store(true);
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    const quint64 generation = ++m_generation;
+    m_error.clear();
+    m_model->clear();
+    setLoading(true);
+
+    Database* db = m_db;
+    const QString zn = m_zn;
+    const SalesFilter filter = m_filter;
+    const std::shared_ptr<std::atomic_bool> cancel = m_cancel;
+    m_pool.start([this, db, zn, filter, cancel, generation] {
+        const DbStatus status = SalesLoader::run(
+            *db, zn, filter,
+            [&](SalesTable::Chunk&& chunk) {
+                if (cancel->load()) {
+                    return false;
+                }
+                QMetaObject::invokeMethod(
+                    this, [this, generation, chunk = std::move(chunk)] { takeChunk(generation, chunk); },
+                    Qt::QueuedConnection);
+                return true;
+            },
+            kConnection);
+        if (!cancel->load()) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, status] { finish(generation, status); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void SalesRows::takeChunk(quint64 generation, const SalesTable::Chunk& chunk) {
+    if (generation == m_generation) {
+        m_model->append(chunk);
     }
-    emit reloaded();
+}
+
+void SalesRows::finish(quint64 generation, const DbStatus& status) {
+    if (generation != m_generation) {
+        return;
+    }
+    if (!status) {
+        // Half a result would pass for the sales of the period: none is shown, the error is.
+        m_error = DbMessages::failed(status.error());
+        m_model->clear();
+        emit failed(m_error);
+    }
+    setLoading(false);
+}
+
+void SalesRows::setLoading(bool loading) {
+    m_loading = loading;
+    emit loadingChanged(loading);
+}
+
+void SalesRows::setNameFilter(const QString& text) {
+    m_model->setNameFilter(text);
+}
+
+void SalesRows::titleClick(SalesField field) {
+    m_model->titleClick(field);
+    emit sortChanged();
+}
+
+void SalesRows::sortBy(SalesField field, bool descending) {
+    m_model->sortBy(field, descending);
+    emit sortChanged();
+}
+
+SalesRowSet SalesRows::rowSet() const {
+    return m_model->view().rowSet();
 }

@@ -17,22 +17,26 @@ static void registerThemes() {
 namespace {
 
 struct Theme {
-    const char* name;
+    const char16_t* name;   // shown in the menu and stored in the settings
+    const char* formerName; // what settings files of earlier builds hold
     const char* resource;
+    bool dark;
 };
 
 constexpr Theme kThemes[] = {
-    {"Mint", ":/themes/mint.qss"},
-    {"Sand", ":/themes/sand.qss"},
-    {"Sky", ":/themes/sky.qss"},
-    {"Graphite", ":/themes/graphite.qss"},
+    {u"Мята", "Mint", ":/themes/mint.qss", false},
+    {u"Песок", "Sand", ":/themes/sand.qss", false},
+    {u"Небо", "Sky", ":/themes/sky.qss", false},
+    {u"Графит", "Graphite", ":/themes/graphite.qss", true},
 };
 
 QString g_current = QStringLiteral("Windows");
+bool g_dark = false;
 
 const Theme* findTheme(const QString& name) {
     for (const Theme& t : kThemes) {
-        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
+        if (name.compare(QStringView(t.name), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String(t.formerName), Qt::CaseInsensitive) == 0) {
             return &t;
         }
     }
@@ -54,7 +58,7 @@ QStringList StyleManager::available() {
     registerThemes();
     QStringList names = QStyleFactory::keys();
     for (const Theme& t : kThemes) {
-        names << QLatin1String(t.name);
+        names << QString::fromUtf16(t.name);
     }
     return names;
 }
@@ -72,7 +76,8 @@ bool StyleManager::apply(const QString& name) {
         }
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         app->setStyleSheet(QString::fromUtf8(file.readAll()));
-        g_current = QLatin1String(theme->name);
+        g_current = QString::fromUtf16(theme->name);
+        g_dark = theme->dark;
         return true;
     }
     const QString key = platformStyle(name);
@@ -82,9 +87,14 @@ bool StyleManager::apply(const QString& name) {
     QApplication::setStyle(QStyleFactory::create(key));
     app->setStyleSheet(QString());
     g_current = key;
+    g_dark = false;
     return true;
 }
 
 QString StyleManager::current() {
     return g_current;
+}
+
+bool StyleManager::isDark() {
+    return g_dark;
 }

@@ -14,4 +14,6 @@ public:
     // False (and nothing changed) when no style bears the name.
     static bool apply(const QString& name);
     static QString current();
+    // Whether the current style paints light text on dark ground (coloured labels then take lighter shades).
+    static bool isDark();
 };

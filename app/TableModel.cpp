@@ -34,3 +34,14 @@ bool TableModel::selectAll() {
     }
     return true;
 }
+
+QString TableModel::deleteStoredRow(int row) {
+    removeRow(row);
+    if (!submitAll()) {
+        const QString error = lastError().text();
+        revertAll();
+        return error.isEmpty() ? QStringLiteral("unknown database error") : error;
+    }
+    selectAll();
+    return {};
+}

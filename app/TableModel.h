@@ -15,6 +15,9 @@ public:
     // Re-reads the table and fetches every row (so no statement stays open on the connection); false, with
     // lastError() set, when the rows could not all be read.
     bool selectAll();
+    // Deletes a stored row from the table at once (with any other pending edits) and re-reads the table; on
+    // failure every pending change is taken back and the database's error text returned.
+    QString deleteStoredRow(int row);
 
 protected:
     QString orderByClause() const override { return m_order; }

@@ -1,5 +1,6 @@
 #include "WindowScaler.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QVariant>
 #include <QWidget>
@@ -77,13 +78,17 @@ void scaleHeader(QHeaderView* header, int percent) {
 } // namespace
 
 void apply(QWidget* root, int percent) {
+    // Under a style sheet a widget takes its parent's font once, when it is polished, and no longer follows it: every
+    // font is then scaled on its own. A widget scaled once stays scaled on its own.
+    const bool styleSheet = !qApp->styleSheet().isEmpty();
     for (QHeaderView* header : root->findChildren<QHeaderView*>()) {
         recordHeader(header);
     }
     scaleFont(root, true, percent);
     scaleFixedSize(root, percent);
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        scaleFont(w, w->testAttribute(Qt::WA_SetFont), percent);
+        scaleFont(w, styleSheet || w->testAttribute(Qt::WA_SetFont) || w->property("_designPointSize").isValid(),
+                  percent);
         scaleFixedSize(w, percent);
         if (auto* header = qobject_cast<QHeaderView*>(w)) {
             scaleHeader(header, percent);

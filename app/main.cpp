@@ -2,6 +2,8 @@
 #include "Form1.h"
 #include "MessageBox.h"
 
+#include "common/QtTranslations.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -10,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ravikpro"));
+    QtTranslations::install(qapp);
 
     QString error;
     const auto options = Application::parseArguments(QCoreApplication::arguments(), &error);

@@ -123,15 +123,21 @@ void Button11Click(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictio
     YKTZET(sheet, dictionary);
 }
 
-bool acceptsTypedChar(int column, QChar c) {
+bool isDecimalColumn(int column) {
+    return column == ArticleSheet::Price || column == ArticleSheet::Quantity;
+}
+
+QChar enteredChar(int column, QChar c) {
     if (column == ArticleSheet::Name) {
-        return !QStringView(u":;[\\]{}").contains(c);
-    }
-    if (c.unicode() > 255) {
-        return false;
+        return QStringView(u":;[\\]{}").contains(c) ? QChar() : c;
     }
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || u == u',' || u == u'-' || u == u'\b' || u == u'\t' || u == u'\r' || u == 0x1B;
+    if (isDecimalColumn(column) && (u == u',' || u == u'.')) {
+        return u'.';
+    }
+    const bool accepted =
+        (u >= u'0' && u <= u'9') || u == u',' || u == u'-' || u == u'\b' || u == u'\t' || u == u'\r' || u == 0x1B;
+    return accepted ? c : QChar();
 }
 
 Cell cellAfterEnter(Cell current, int columnCount, int rowCount) {

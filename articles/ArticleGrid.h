@@ -56,9 +56,14 @@ void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);
 // The whole "УКЗ ВЭД" command: clearClassCodeRun, then YKTZET.
 void Button11Click(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);
 
-// Whether a character typed into a cell of `column` is entered. Control keys come as '\b', '\t', '\r', '\x1b'.
-// Every column but the name takes digits, "," and "-" only; the name refuses ":;[\]{}".
-bool acceptsTypedChar(int column, QChar c);
+// The character that a key typed into a cell of `column` enters; null when the key is dropped. Control keys come as
+// '\b', '\t', '\r', '\x1b' and pass. Every column but the name takes digits, "," and "-" only; the name refuses
+// ":;[\]{}". In the decimal columns ("Цена", "Кол-во") "," and "." both enter ".", the separator the register and
+// the article files use.
+QChar enteredChar(int column, QChar c);
+
+// Whether a column holds a decimal number (price, quantity) rather than a whole one.
+bool isDecimalColumn(int column);
 
 // Where Enter moves after a marked edit: the next column, from the last column to column 0 of the next row,
 // from the last cell of the grid to row 1, column 1.

@@ -33,7 +33,7 @@ struct ArticleResult {
     int toWrite = 0;            // write: requests the walk was to send
     int rejected = 0;           // write: answered with a register error
     int notWritten = 0;         // write: rows whose code is not a whole number (not sent)
-    int refused = 0;            // write: rows with a control character in a cell the request carries (not sent)
+    int refused = 0;            // write: rows with a control character or a non-number in a cell sent (not sent)
     int outOfRange = 0;         // write: rows with a code left unsent by "с" / "по"
     int rowsBelowEmptyCode = 0; // write: rows with text below the empty "Код" that ended the walk
     int shortened = 0;          // write: names the register keeps only in part

@@ -1,7 +1,11 @@
 #include "ArticleRecord.h"
 
+#include "ArticleGrid.h"
+
 #include "common/Formats.h"
 #include "link/TextFunctions.h"
+
+#include <QRegularExpression>
 
 using TextFunctions::GetField;
 using Col = ArticleSheet::Column;
@@ -84,6 +88,12 @@ bool hasControlCharacter(const QString& text) {
     return false;
 }
 
+bool isNumberText(const QString& text, int column) {
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    return (ArticleGrid::isDecimalColumn(column) ? decimal : whole).match(text).hasMatch();
+}
+
 QList<int> sentColumns(int protocolVariant) {
     QList<int> columns{Col::Code,     Col::Tax,      Col::Department, Col::Group,    Col::PriceType, Col::Price,
                        Col::Quantity, Col::Barcode1, Col::Barcode2,   Col::Barcode3, Col::Barcode4};
@@ -113,6 +123,13 @@ WriteRequest writeRequest(const ArticleRow& row, int protocolVariant) {
     request.code = Formats::parseInteger(row.text(Col::Code));
     if (!request.code) {
         return request;
+    }
+    // The name and the classification code are text; the code was read above.
+    for (int c : sentColumns(protocolVariant)) {
+        if (c != Col::Code && c != Col::ClassCode && c != Col::Name && !isNumberText(row.text(c), c)) {
+            request.notNumberColumn = c;
+            return request;
+        }
     }
     const QString name = row.text(Col::Name);
     request.nameLimit = nameLimit(row, protocolVariant);

@@ -22,6 +22,9 @@ struct WriteRequest {
     // A cell the request carries holds TAB, CR, LF or another character below 0x20: sent raw, it would shift the
     // fields after it or end the frame. -1 when there is none.
     int refusedColumn = -1;
+    // A number column the request carries holds no number ("19,99", "1.5" in a whole-number column, letters): it
+    // would reach the register as it stands. -1 when every one holds a number.
+    int notNumberColumn = -1;
     // The code as a whole number; empty when "Код" holds none.
     std::optional<qint64> code;
     // The fields after the sub-command (14 in variant 0, 16 in variants 1 and 2); empty when refused.
@@ -31,7 +34,7 @@ struct WriteRequest {
     int nameLimit = 0;
     bool nameShortened = false;
 
-    bool sendable() const { return refusedColumn < 0 && code.has_value(); }
+    bool sendable() const { return refusedColumn < 0 && notNumberColumn < 0 && code.has_value(); }
 };
 
 // The request for a row whose defaults are filled in.
@@ -43,6 +46,10 @@ int nameLimit(const ArticleRow& row, int protocolVariant);
 
 // The columns whose cells a "P" request carries, in the order they are checked.
 QList<int> sentColumns(int protocolVariant);
+
+// Whether a cell of a number column reads as a number: an optional "-", digits and, in the decimal columns
+// ("Цена", "Кол-во"), one "." (the separator the register and the article files use).
+bool isNumberText(const QString& text, int column);
 
 // Whether a text holds TAB, CR, LF or another character below 0x20.
 bool hasControlCharacter(const QString& text);

@@ -10,6 +10,10 @@ bool ArticleRow::changeMark(int column) const {
     return column >= 0 && column < kMaxColumns && m_marks.test(size_t(column));
 }
 
+bool ArticleRow::holdsText() const {
+    return std::any_of(m_texts.cbegin(), m_texts.cend(), [](const QString& t) { return !t.isEmpty(); });
+}
+
 void ArticleRow::setText(int column, const QString& text) {
     if (column < 0 || column >= kMaxColumns) {
         return;

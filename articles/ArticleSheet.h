@@ -23,6 +23,9 @@ public:
     // Cells from `width` on are dropped.
     void truncate(int width);
     int storedWidth() const { return int(m_texts.size()); }
+    // Whether any cell holds text; whether any cell is marked.
+    bool holdsText() const;
+    bool hasChangeMark() const { return m_marks.any(); }
 
     bool operator==(const ArticleRow& other) const;
 

@@ -123,6 +123,12 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
         if (v.request.refusedColumn >= 0) {
             errorList += refusedLine(codeText, v.request.refusedColumn);
             ++result.refused;
+        } else if (v.request.code && v.request.notNumberColumn >= 0) {
+            const int c = v.request.notNumberColumn;
+            errorList += QStringLiteral("КОД %1 не записан: в поле «%2» не число «%3» (строка %4);\r\n")
+                             .arg(codeText, ArticleSheet::titles().value(c), v.cells.text(c))
+                             .arg(v.row);
+            ++result.refused;
         } else if (!v.request.code) {
             errorList += QStringLiteral("КОД %1 не записан: код должен быть целым числом (строка %2);\r\n")
                              .arg(codeText)

@@ -4,19 +4,6 @@
 
 using Col = ArticleSheet::Column;
 
-namespace {
-
-bool holdsText(const ArticleRow& row) {
-    for (int c = 0; c < row.storedWidth(); ++c) {
-        if (!row.text(c).isEmpty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 int WritePlan::toSend() const {
     int n = 0;
     for (const Row& r : visited) {
@@ -66,7 +53,7 @@ WritePlan WritePlan::make(const std::vector<ArticleRow>& rows, qint64 from, qint
     for (qint64 below = std::max<qint64>(first, 0); below < count; ++below) {
         const ArticleRow& row = rows[size_t(below)];
         if (plan.endReason == End::EmptyCode) {
-            plan.rowsBelowEmptyCode += holdsText(row) ? 1 : 0;
+            plan.rowsBelowEmptyCode += row.holdsText() ? 1 : 0;
         } else {
             plan.codesPastTo += row.text(Col::Code).isEmpty() ? 0 : 1;
         }

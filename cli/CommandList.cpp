@@ -10,6 +10,7 @@
 #include "JournalReadCommand.h"
 #include "RegistersCommand.h"
 #include "RestoreCommand.h"
+#include "SalesCommand.h"
 #include "WebAdminCommand.h"
 
 namespace CommandList {
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<ArticlesDeleteCommand>());
     list.push_back(std::make_unique<JournalReadCommand>());
     list.push_back(std::make_unique<JournalListCommand>());
+    list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
     list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));

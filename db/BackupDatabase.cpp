@@ -60,8 +60,13 @@ BackupDatabase::Result BackupDatabase::prepare() {
     m_source = std::make_unique<SqliteFile>();
     QString e = m_source->open(db, kBusyTimeoutMs);
     // The program runs its database in WAL mode (its own open sets it): there a reader never holds up writers,
-    // so the copy may take its time while the window already works.
+    // so the copy may take its time while the window already works. Another program's file is copied as it
+    // stands: its header is not ours to change.
+    QStringList ours;
     if (e.isEmpty()) {
+        e = m_source->column("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'tb_zn'", &ours);
+    }
+    if (e.isEmpty() && !ours.isEmpty()) {
         e = m_source->exec("PRAGMA journal_mode=WAL");
     }
     // The read transaction fixes the state that write() copies, whatever is written after it.

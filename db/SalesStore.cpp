@@ -26,7 +26,9 @@ DbResult<QSqlQuery> SalesStore::salesQuery(const QString& zn, const SalesFilter&
     if (codes) {
         sql += QStringLiteral(" AND di_pr >= :codeLo AND di_pr <= :codeHi");
     }
-    sql += QStringLiteral(" ORDER BY pr ASC");
+    // Time order, in which the lines were sold; the (zn, data_pr) index gives it without sorting, so the first
+    // lines come at once even from a million.
+    sql += QStringLiteral(" ORDER BY data_pr ASC, pr ASC");
 
     QString error;
     QSqlDatabase db = m_db.connection(&error, m_purpose);
@@ -34,6 +36,8 @@ DbResult<QSqlQuery> SalesStore::salesQuery(const QString& zn, const SalesFilter&
         return DbStatus::failure(error);
     }
     QSqlQuery q(db);
+    // Read once from start to end: a scrollable result would keep a copy of every line read.
+    q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         return DbStatus::failure(q.lastError().text());
     }

@@ -26,7 +26,7 @@ public:
     // `purpose`: the connection of the calling thread to read through (Database::connection).
     explicit SalesStore(Database& db, QString purpose = QString()) : m_db(db), m_purpose(std::move(purpose)) {}
 
-    // A live query for a view, in the order the lines were read.
+    // A forward-only query, in the order of sale time (then of storing).
     DbResult<QSqlQuery> salesQuery(const QString& zn, const SalesFilter& filter = {});
     DbResult<QVector<LineRow>> sales(const QString& zn, const SalesFilter& filter = {});
 

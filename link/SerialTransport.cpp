@@ -1,5 +1,7 @@
 #include "SerialTransport.h"
 
+#include <QCoreApplication>
+
 SerialTransport::SerialTransport() : m_port(std::make_unique<QSerialPort>()) {}
 
 SerialTransport::~SerialTransport() {
@@ -13,7 +15,7 @@ QIODevice* SerialTransport::device() const {
 void SerialTransport::takeDeviceError() {
     const QSerialPort::SerialPortError e = m_port->error();
     if (e == QSerialPort::NoError) {
-        setError(QSerialPort::TimeoutError, QStringLiteral("Operation timed out"));
+        setError(QSerialPort::TimeoutError, QCoreApplication::translate("QSerialPort", "Operation timed out"));
     } else {
         setError(int(e), m_port->errorString());
     }

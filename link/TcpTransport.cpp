@@ -1,5 +1,6 @@
 #include "TcpTransport.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 namespace {
@@ -24,7 +25,8 @@ bool TcpTransport::connected() const {
 void TcpTransport::takeDeviceError() {
     const QAbstractSocket::SocketError e = m_socket->error();
     if (e == QAbstractSocket::UnknownSocketError && connected()) {
-        setError(QAbstractSocket::SocketTimeoutError, QStringLiteral("Socket operation timed out"));
+        setError(QAbstractSocket::SocketTimeoutError,
+                 QCoreApplication::translate("QAbstractSocket", "Socket operation timed out"));
     } else {
         setError(int(e), m_socket->errorString());
     }
@@ -36,7 +38,7 @@ bool TcpTransport::open(const QString& address) {
     const QHostAddress host(address.trimmed());
     if (host.isNull()) {
         setNotFound(true);
-        setError(QAbstractSocket::HostNotFoundError, QStringLiteral("Host not found"));
+        setError(QAbstractSocket::HostNotFoundError, QCoreApplication::translate("QAbstractSocket", "Host not found"));
         return false;
     }
     m_socket->connectToHost(host, m_port);

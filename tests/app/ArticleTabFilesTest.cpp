@@ -77,6 +77,9 @@ TEST_F(ArticleTabFiles, SaveProposesTheRegisterFolderAndKeepsAChosenCsvName) {
 
     // Read back into a cleared grid.
     Parts::articleTab(form.get())->ClearArticleGrid();
+    ASSERT_EQ(shown.size(), 2u) << "clearing a grid with articles asks first; the handler answers yes";
+    EXPECT_EQ(shown.back().text, QStringLiteral("Очистить всю таблицу артикулов?"));
+    shown.pop_back();
     ASSERT_TRUE(Parts::mainMenu(form.get())->openCsv->isEnabled());
     Parts::mainMenu(form.get())->openCsv->trigger();
     ASSERT_EQ(requests.size(), 2u);
@@ -165,6 +168,9 @@ TEST_F(ArticleTabFiles, WorkbookSavedAndOpenedSortedThroughTheMenu) {
     EXPECT_EQ(shown[0].text, QStringLiteral("Данные записаны"));
 
     Parts::articleTab(form.get())->ClearArticleGrid();
+    ASSERT_EQ(shown.size(), 2u) << "clearing a grid with articles asks first; the handler answers yes";
+    EXPECT_EQ(shown.back().text, QStringLiteral("Очистить всю таблицу артикулов?"));
+    shown.pop_back();
     answer = dir.filePath("коды.xlsx");
     ASSERT_TRUE(Parts::mainMenu(form.get())->openXls->isEnabled());
     Parts::mainMenu(form.get())->openXls->trigger();

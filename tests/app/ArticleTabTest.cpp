@@ -1,6 +1,7 @@
 #include "app/ArticleTab.h"
 #include "app/ArticleGridView.h"
 #include "app/ArticleTableModel.h"
+#include "app/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,9 @@ namespace {
 class ArticleTabGui : public ::testing::Test {
 protected:
     void SetUp() override {
+        MessageBox::setHandler([this](const QString& caption, const QString& text, MessageBox::Icon) {
+            boxes << caption + QStringLiteral(": ") + text;
+        });
         tab.resize(1040, 520);
         tab.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
@@ -41,8 +45,10 @@ protected:
         }
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(focus(), k, modifiers); }
+    void TearDown() override { MessageBox::setHandler({}); }
 
     ArticleTab tab;
+    QStringList boxes;
 };
 
 } // namespace
@@ -78,7 +84,8 @@ TEST_F(ArticleTabGui, TypedCharactersFollowTheColumnRules) {
         QString expected;
     };
     const std::vector<Case> cases = {
-        {3, "12,50", "12,50"}, {3, "1.5", "15"}, {0, "К1-", "1-"}, {2, "a;b:[c]", "abc"}, {2, "Хлеб 1.5", "Хлеб 1.5"},
+        {3, "12,50", "12.50"}, {3, "19.99", "19.99"}, {7, "0,5", "0.5"},           {0, "К1-", "1-"},
+        {4, "1.5", "15"},      {2, "a;b:[c]", "abc"}, {2, "Хлеб 1,5", "Хлеб 1,5"},
     };
     int row = 5;
     for (const Case& c : cases) {
@@ -164,12 +171,24 @@ TEST_F(ArticleTabGui, CtrlShortcutsCopyPasteAndClearOnlyWithCtrlAlone) {
 
     key(Qt::Key_X, Qt::AltModifier | Qt::ControlModifier);
     EXPECT_EQ(sheet().text(3, 7), QStringLiteral("a"));
+    EXPECT_TRUE(boxes.isEmpty());
+    // Clearing asks first; No (the default) keeps everything.
+    MessageBox::setNextAnswer(false);
     key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(boxes, QStringList{"Ravik: Очистить всю таблицу артикулов?"});
+    EXPECT_EQ(MessageBox::lastQuestionDefault(), MessageBox::Default::No);
+    EXPECT_EQ(sheet().text(3, 7), QStringLiteral("a"));
+    EXPECT_TRUE(sheet().changeMark(0, 1));
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(boxes.size(), 2);
     EXPECT_TRUE(sheet().text(3, 7).isEmpty());
     EXPECT_TRUE(sheet().text(0, 1).isEmpty());
     EXPECT_FALSE(sheet().changeMark(0, 1));
     EXPECT_EQ(sheet().text(0, 0), QStringLiteral("Код"));
     EXPECT_EQ(tab.model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Название"));
+    // An empty grid is cleared without a question.
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(boxes.size(), 2);
 }
 
 TEST_F(ArticleTabGui, RightButtonOpensThePopupMenuAndKeepsTheSelection) {
@@ -229,4 +248,18 @@ TEST_F(ArticleTabGui, UkzButtonFillsClassCodesFromTheProvider) {
     tab.ukzButton()->click();
     EXPECT_EQ(sheet().text(1, 1), QStringLiteral("1905"));
     EXPECT_TRUE(sheet().text(1, 2).isEmpty());
+}
+
+// With no abbreviation to look for, the command would only empty every classification code.
+TEST_F(ArticleTabGui, UkzButtonWithAnEmptyDictionaryChangesNothingAndSaysSo) {
+    tab.model()->setText(0, 1, QStringLiteral("1"));
+    tab.model()->setText(1, 1, QStringLiteral("1905"));
+    for (const std::vector<ArticleGrid::DictionaryRow>& dictionary :
+         {std::vector<ArticleGrid::DictionaryRow>{}, std::vector<ArticleGrid::DictionaryRow>{{"", "2202"}}}) {
+        boxes.clear();
+        tab.setDictionaryProvider([dictionary] { return dictionary; });
+        tab.ukzButton()->click();
+        EXPECT_EQ(sheet().text(1, 1), QStringLiteral("1905"));
+        EXPECT_EQ(boxes, QStringList{"Ravik: Таблица УКТ ВЭД пуста: коды УкТ ВэД не изменены."});
+    }
 }

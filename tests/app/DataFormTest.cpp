@@ -11,6 +11,7 @@
 #include "app/RegisterModel.h"
 #include "app/RegisterTab.h"
 #include "app/SalesRows.h"
+#include "app/SalesTableModel.h"
 #include "app/TableModel.h"
 #include "support/DatabaseFiles.h"
 
@@ -303,8 +304,6 @@ TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
         JournalStore(db).insertDocument(receipt("A", 1, 1, many));
     });
     start();
-    // The sales view reads its rows a page at a time and keeps its statement open meanwhile.
-    EXPECT_TRUE(data()->sales()->model()->canFetchMore());
 
     bool stored = false;
     QThread* worker = QThread::create([&] {
@@ -327,6 +326,9 @@ TEST_F(DataFormTest, DocumentsStoredByTheWorkerShowAfterRefresh) {
     data()->showNewestZReport();
     EXPECT_EQ(data()->journal()->currentZReport()->z, 2);
     EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), QStringList{"newer"});
+    // The sales view follows at the end of the read.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !data()->sales()->isLoading(); }, 10000));
+    EXPECT_EQ(data()->sales()->model()->rowCount(), 602);
 }
 
 TEST_F(DataFormTest, DictionaryListsForTheGrids) {

@@ -1,16 +1,20 @@
 #include "AppTestSupport.h"
 #include "WindowParts.h"
 
+#include "app/ArticleTab.h"
 #include "app/Form1.h"
 #include "app/FullScreenScaling.h"
 #include "app/MainMenu.h"
 #include "app/StyleManager.h"
 #include "app/WindowScaler.h"
 
+#include "common/Win1251.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -72,25 +76,35 @@ TEST(Shell, ChosenStyleIsStoredWithoutAccelerantAndSurvivesARestart) {
     EXPECT_TRUE(f.readFile("XM.lic").contains("SetStyle=Fusion"));
     EXPECT_TRUE(f.readFile("XM.lic").startsWith("[Other]\r\nKeep=me\r\n"));
 
-    // Our own themes are offered beside the platform's styles and are stored the same way.
+    // Our own themes are offered, under Russian names, beside the platform's styles and are stored the same way.
     const QStringList styles = StyleManager::available();
     EXPECT_TRUE(styles.contains("Windows"));
-    EXPECT_TRUE(styles.contains("Mint"));
-    w->chooseStyle(QStringLiteral("Mi&nt"));
-    EXPECT_TRUE(f.readFile("XM.lic").contains("SetStyle=Mint"));
+    for (const char* theme : {"Мята", "Песок", "Небо", "Графит"}) {
+        EXPECT_TRUE(styles.contains(QString::fromUtf8(theme))) << theme;
+    }
+    w->chooseStyle(QStringLiteral("Мя&та"));
+    EXPECT_TRUE(f.readFile("XM.lic").contains(Win1251::encode(QStringLiteral("SetStyle=Мята"))));
 
     StyleManager::apply("Windows");
     Form1* again = f.start().mainWindow();
-    EXPECT_EQ(StyleManager::current(), "Mint");
+    EXPECT_EQ(StyleManager::current(), "Мята");
     int checked = 0;
     for (QAction* a : Parts::mainMenu(again)->styleMenu->actions()) {
         if (a->isChecked()) {
             ++checked;
-            EXPECT_EQ(a->text(), "Mint");
+            EXPECT_EQ(a->text(), "Мята");
         }
     }
     EXPECT_EQ(checked, 1);
+
+    // Settings of earlier builds hold the Latin names.
+    f.writeFile("XM.lic", "[Seting]\r\nSetStyle=Graphite\r\n");
+    f.start();
+    EXPECT_EQ(StyleManager::current(), "Графит");
+    EXPECT_TRUE(StyleManager::isDark());
+    EXPECT_TRUE(f.boxes.isEmpty());
     StyleManager::apply("Windows");
+    EXPECT_FALSE(StyleManager::isDark());
 }
 
 // "Быстрый обмен" is off unless the file says otherwise; the item reaches the operations' link settings at once
@@ -156,6 +170,54 @@ TEST(Shell, FullScreenScalePercent) {
     EXPECT_EQ(fullScreenScalePercent(1408), 138);
 }
 
+TEST(Shell, FullScreenPercentStopsWhereTheWindowStillFits) {
+    struct Case {
+        int percent;
+        QSize frame;
+        QSize available;
+        int fitted;
+    };
+    const QSize design(1055, 621);
+    const std::vector<Case> cases = {
+        {188, {0, 0}, {1920, 1080}, 173},  // the height decides: 621 * 1.73 = 1074
+        {188, {2, 30}, {1920, 1040}, 162}, // a title bar and a task bar take their share
+        {125, {0, 0}, {1280, 1024}, 121},  // the width decides
+        {200, {0, 0}, {4096, 2160}, 200},  // room enough: the percent as it is
+        {100, {0, 0}, {1024, 768}, 100},   // small screens only move the window
+        {150, {0, 0}, {1000, 600}, 100},   // never smaller than designed
+    };
+    for (const Case& c : cases) {
+        const int p = fittedScalePercent(c.percent, design, c.frame, c.available);
+        EXPECT_EQ(p, c.fitted) << c.available.width() << "x" << c.available.height();
+        if (p > 100) {
+            EXPECT_LE((design.width() * p + 50) / 100 + c.frame.width(), c.available.width());
+            EXPECT_LE((design.height() * p + 50) / 100 + c.frame.height(), c.available.height());
+        }
+    }
+}
+
+TEST(Shell, FullScreenWindowStaysInsideTheAvailableArea) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    const QSize design = w->size();
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect available(0, 0, 1920, 1040); // a task bar along the bottom
+    w->fitToScreen(screen, available);
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    EXPECT_TRUE(available.contains(w->frameGeometry())) << w->width() << "x" << w->height();
+    EXPECT_GT(w->width(), design.width() * 3 / 2) << "it still grows";
+
+    // A panel along the top: the window starts below it.
+    w->fitToScreen(screen, QRect(0, 40, 1920, 1040));
+    EXPECT_EQ(w->pos(), QPoint(0, 40));
+    EXPECT_TRUE(QRect(0, 40, 1920, 1040).contains(w->frameGeometry()));
+
+    Parts::mainMenu(w)->fullScreen->setChecked(true);
+    Parts::mainMenu(w)->fullScreen->setChecked(false);
+    EXPECT_EQ(w->size(), design);
+    EXPECT_EQ(w->pos(), QPoint(100, 40));
+}
+
 TEST(Shell, UnusableWorkingFolderIsReportedNotFatal) {
     AppFixture f;
     f.writeFile("plainfile", "x"); // a folder cannot be made below a file, not even by root
@@ -193,4 +255,19 @@ TEST(Shell, ScalingGrowsEverythingAndUncheckingPutsTheDesignBack) {
     EXPECT_EQ(grid->columnWidth(2), nameWidth);
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), rowHeight);
     EXPECT_DOUBLE_EQ(Parts::brandLabel(w)->font().pointSizeF(), brandPoints);
+}
+
+// Under a theme's style sheet a widget does not follow its parent's font: the scaling still reaches it.
+TEST(Shell, ScalingUnderAThemeReachesEveryFont) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    QPushButton* button = Parts::articleTab(w)->deleteButton();
+    const qreal points = button->font().pointSizeF();
+
+    w->chooseStyle(QStringLiteral("Графит"));
+    WindowScaler::apply(w, 150);
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), points * 1.5);
+    WindowScaler::apply(w, 100);
+    EXPECT_DOUBLE_EQ(button->font().pointSizeF(), points);
+    StyleManager::apply("Windows");
 }

@@ -155,18 +155,46 @@ TEST(ArticleGrid, TypedCharactersFollowTheirColumn) {
     struct Case {
         int column;
         QChar c;
-        bool accepted;
+        QChar entered; // null: dropped
     };
+    const QChar no;
     const std::vector<Case> cases = {
-        {3, u'5', true},  {3, u',', true},   {3, u'-', true},           {3, u'.', false},  {0, u'К', false},
-        {0, u'a', false}, {3, u'\b', true},  {3, u'\t', true},          {3, u'\r', true},  {3, QChar(0x1B), true},
-        {1, u'x', false}, {14, u' ', false}, {0, QChar(0x0131), false}, // above 255: never "1"
-        {2, u';', false}, {2, u':', false},  {2, u'[', false},          {2, u'\\', false}, {2, u']', false},
-        {2, u'{', false}, {2, u'}', false},  {2, u'Ж', true},           {2, u'.', true},   {2, u' ', true},
+        {3, u'5', u'5'},
+        {3, u'-', u'-'},
+        {3, u'\b', u'\b'},
+        {3, u'\t', u'\t'},
+        {3, u'\r', u'\r'},
+        {3, QChar(0x1B), QChar(0x1B)},
+        {0, u'К', no},
+        {0, u'a', no},
+        {1, u'x', no},
+        {14, u' ', no},
+        {0, QChar(0x0131), no}, // above 255: never "1"
+        // The decimal columns take either separator as the point the register and the files use.
+        {3, u',', u'.'},
+        {3, u'.', u'.'},
+        {7, u',', u'.'},
+        {7, u'.', u'.'},
+        {7, u'Б', no},
+        // Whole-number columns keep the typed set.
+        {0, u',', u','},
+        {0, u'.', no},
+        {4, u'.', no},
+        {9, u',', u','},
+        {2, u';', no},
+        {2, u':', no},
+        {2, u'[', no},
+        {2, u'\\', no},
+        {2, u']', no},
+        {2, u'{', no},
+        {2, u'}', no},
+        {2, u'Ж', u'Ж'},
+        {2, u'.', u'.'},
+        {2, u',', u','},
+        {2, u' ', u' '},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(acceptsTypedChar(c.column, c.c), c.accepted)
-            << "column " << c.column << " char " << int(c.c.unicode());
+        EXPECT_EQ(enteredChar(c.column, c.c), c.entered) << "column " << c.column << " char " << int(c.c.unicode());
     }
 }
 

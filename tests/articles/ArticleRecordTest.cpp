@@ -49,6 +49,37 @@ TEST(ArticleRecord, ControlCharactersInAnySentCellRefuseTheRow) {
     EXPECT_EQ(plain.fields.value(12), " Сир «Гауда» 45% ");
 }
 
+TEST(ArticleRecord, NumberColumnsMustHoldNumbers) {
+    struct Case {
+        int column;
+        QString text;
+        bool number;
+    };
+    const std::vector<Case> cases = {
+        {Col::Price, "19.99", true},    {Col::Price, "-5", true},
+        {Col::Price, "0.00", true},     {Col::Price, "12.", true},
+        {Col::Price, ".5", true},       {Col::Price, "19,99", false},
+        {Col::Price, "1.2.3", false},   {Col::Price, "", false},
+        {Col::Price, "-", false},       {Col::Price, "1e5", false},
+        {Col::Quantity, "0.5", true},   {Col::Quantity, " 1", false},
+        {Col::Department, "1", true},   {Col::Department, "1.5", false},
+        {Col::Tax, "А", false},         {Col::Barcode1, "4820000000017", true},
+        {Col::Barcode2, "48,2", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArticleRecord::isNumberText(c.text, c.column), c.number)
+            << "column " << c.column << " " << c.text.toStdString();
+    }
+    // Variant 0 sends neither the unit nor the weighed flag, so they are not looked at there.
+    ArticleRow row = article("7");
+    row.setText(Col::Unit, "шт");
+    EXPECT_TRUE(ArticleRecord::writeRequest(row, 0).sendable());
+    const ArticleRecord::WriteRequest refused = ArticleRecord::writeRequest(row, 2);
+    EXPECT_EQ(refused.notNumberColumn, int(Col::Unit));
+    EXPECT_FALSE(refused.sendable());
+    EXPECT_TRUE(refused.fields.isEmpty());
+}
+
 // The probe's TAB in a quoted name: without the refusal the name "A", weighed flag "B", code "C" reached the
 // register.
 TEST(ArticleRecord, TabInANameIsNotSplitIntoFields) {

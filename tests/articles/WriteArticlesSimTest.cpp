@@ -167,6 +167,36 @@ TEST(WriteArticlesSim, WhatReachesTheRegisterIsWhatWasMeant) {
     EXPECT_EQ(sim.dumpedState().value("articles").toArray().size(), 4);
 }
 
+// A price typed with a comma, or a fraction in a whole-number column, would reach the register as it stands: such a
+// row is not sent, and the final message names it.
+TEST(WriteArticlesSim, CellsThatAreNotNumbersKeepTheirRowOffTheWire) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(lanOptions(2, "127.0.61.1", {}))) << sim.error().toStdString();
+
+    ArticleSheet sheet;
+    setRow(sheet, 1, {"1", "", "Хліб", "19,99"});
+    setRow(sheet, 2, {"2", "", "Молоко", "19.99", "1.5"});
+    setRow(sheet, 3, {"3", "", "Сир", "12.50", "1", "1", "1", "0.5"});
+    setRow(sheet, 4, {"4", "", "Вода", "8.00", "", "", "", "1 л"});
+    SheetSink sink(sheet);
+    BasicContext ctx({"LAN", "127.0.61.1"});
+    const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
+
+    EXPECT_EQ(result.outcome, ArticleOutcome::Done);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.refused, 3);
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(result.message, "КОД 1 не записан: в поле «Цена» не число «19,99» (строка 1);\r\n"
+                              "КОД 2 не записан: в поле «Отдел» не число «1.5» (строка 2);\r\n"
+                              "КОД 4 не записан: в поле «Кол-во» не число «1 л» (строка 4);\r\n");
+    sim.stop();
+    QStringList codes;
+    for (const QJsonObject& r : articleRequests(sim, "P")) {
+        codes << fieldsOf(r).value(1);
+    }
+    EXPECT_EQ(codes, QStringList{"3"});
+}
+
 TEST(DeleteArticlesSim, DeletesEverythingAndLeavesTheGrid) {
     struct Case {
         int silentAfter;

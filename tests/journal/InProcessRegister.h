@@ -14,7 +14,8 @@
 
 class InProcessRegister {
 public:
-    InProcessRegister(SimState state, int variant, bool lan) : m_lan(lan), m_simulator(options(variant), state) {}
+    InProcessRegister(SimState state, int variant, bool lan, SimOptions faults = {})
+        : m_lan(lan), m_simulator(options(variant, faults), state) {}
 
     LinkSettings settings() const { return m_lan ? LinkSettings{"LAN", "127.0.0.1"} : LinkSettings{"COM3", "115200"}; }
 
@@ -38,8 +39,7 @@ public:
     const SimState& state() const { return m_simulator.state(); }
 
 private:
-    static SimOptions options(int variant) {
-        SimOptions o;
+    static SimOptions options(int variant, SimOptions o) {
         o.variant = variant;
         return o;
     }

@@ -473,6 +473,63 @@ TEST_F(ReadJournalTest, StopEndsTheZReportsOnlyThenTheDocumentsAfterTheCurrentOn
     EXPECT_EQ(requested(again, 125, "0").size(), 4);
 }
 
+// Registers that fall silent, drop answers, answer with errors or garbage: the read ends with a message or goes
+// on, never hangs or crashes, keeps what it stored, and a healthy read afterwards completes the journal exactly.
+TEST_F(ReadJournalTest, BadRegistersNeverLoseOrDoubleADocument) {
+    const SimState state = shop(2);
+    struct Case {
+        const char* name;
+        int silentAfter;
+        int dropEvery;
+        std::function<std::optional<QByteArray>(const SimRequest&)> answer;
+        bool healed; // the next healthy read completes the journal exactly (garbage that was stored stays)
+    };
+    auto records = [](const QByteArray& data) {
+        return [data](const SimRequest& q) -> std::optional<QByteArray> {
+            if (q.command == 125 && q.fields().value(0) == "2") {
+                return AnswerBuilder::textPacket(data);
+            }
+            return std::nullopt;
+        };
+    };
+    const Case cases[] = {
+        {"silent after 40 requests", 40, 0, {}, true},
+        {"silent after 90 requests", 90, 0, {}, true},
+        {"every 4th answer dropped", -1, 4, {}, true},
+        // A register error ends a document's records: the document is stored as the register gave it.
+        {"errors instead of records", -1, 0, records("F	 	-111006	"), false},
+        {"Base64 that is none", -1, 0, records("P	!!!%%%	}F	@@@@	"), false},
+        {"absurd numbers in the header", -1, 0,
+         [](const SimRequest& q) -> std::optional<QByteArray> {
+             if (q.command == 125 && q.fields().value(0) == "0") {
+                 return AnswerBuilder::textPacket("S	" + q.fields().value(1).toLatin1() +
+                                                  "	99-99-99 99:99:99	F	99999999999999999999999	");
+             }
+             return std::nullopt;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SimOptions faults;
+        faults.silentAfter = c.silentAfter;
+        faults.dropEvery = c.dropEvery;
+        InProcessRegister bad(state, 0, true, faults);
+        bad.override = c.answer;
+        const ReadJournal::Result first = read(bad);
+        EXPECT_LE(first.documents, state.journal.size());
+        EXPECT_LE(m_messages.size(), 1);
+        InProcessRegister healthy(state, 0, true);
+        const ReadJournal::Result second = read(healthy);
+        EXPECT_EQ(second.outcome, Outcome::Done) << m_messages.join('\n').toStdString();
+        EXPECT_EQ(documents().size(), state.journal.size()) << "every document once";
+        if (c.healed) {
+            EXPECT_EQ(storedLines(), lineRecords(state));
+        }
+    }
+}
+
 // Every route of the record envelopes in both layouts: the same documents, the same lines.
 TEST_F(ReadJournalTest, EveryTransportAndVariantStoresTheSameJournal) {
     const SimState state = shop(2);

@@ -1,0 +1,82 @@
+#include "SalesChart.h"
+
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+// Many days make a line; a few are better seen as dots on it.
+constexpr int kMaxDotted = 62;
+
+qint64 noon(const QDate& day) {
+    return QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch();
+}
+} // namespace
+
+SalesChart::SalesChart(QWidget* parent) : QChartView(parent) {
+    setObjectName(QStringLiteral("SalesChart"));
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    QFont small = font();
+    small.setPointSize(7);
+    QFont title = small;
+    title.setPointSize(8);
+    chart->setTitleFont(title);
+    chart->setTitle(QStringLiteral("Сумма продаж по дням"));
+
+    m_series = new QLineSeries(chart);
+    chart->addSeries(m_series);
+    m_x = new QDateTimeAxis(chart);
+    m_x->setFormat(QStringLiteral("dd-MM-yy"));
+    m_x->setTickCount(3);
+    m_x->setLabelsFont(small);
+    m_y = new QValueAxis(chart);
+    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y->setTickCount(4);
+    m_y->setLabelsFont(small);
+    chart->addAxis(m_x, Qt::AlignBottom);
+    chart->addAxis(m_y, Qt::AlignLeft);
+    m_series->attachAxis(m_x);
+    m_series->attachAxis(m_y);
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setDays({});
+}
+
+void SalesChart::setDays(const std::vector<SalesView::DaySum>& days) {
+    QList<QPointF> points;
+    points.reserve(qsizetype(days.size()));
+    double top = 0;
+    for (const SalesView::DaySum& d : days) {
+        points.append(QPointF(double(noon(d.day)), d.sum));
+        top = std::max(top, d.sum);
+    }
+    m_series->replace(points);
+    m_series->setPointsVisible(points.size() <= kMaxDotted);
+    // One day (or none) still needs a span to draw in.
+    const QDate first = days.empty() ? QDate::currentDate() : days.front().day;
+    const QDate last = days.empty() ? first : days.back().day;
+    m_x->setRange(QDateTime(first.addDays(first == last ? -1 : 0), QTime(0, 0)),
+                  QDateTime(last.addDays(1), QTime(0, 0)));
+    double bottom = 0;
+    for (const SalesView::DaySum& d : days) {
+        bottom = std::min(bottom, d.sum); // returns can make a day negative
+    }
+    // An empty plot still gets a scale of whole numbers; small amounts show their kopecks.
+    if (top <= bottom) {
+        top = bottom + 100;
+    }
+    m_y->setLabelFormat(top - bottom < 10 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
+    m_y->setRange(bottom, top);
+    m_y->applyNiceNumbers();
+}
+
+QList<QPointF> SalesChart::points() const {
+    return m_series->points();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DatabaseCommand.h"
+
+#include "db/SalesStore.h"
+#include "reports/SalesFields.h"
+
+#include <QDate>
+
+#include <optional>
+
+// `sales ZN [--from DD-MM-YY] [--to DD-MM-YY] [--tax T] [--codes A B] [--name TEXT] [--sort COLUMN[:desc]]
+// [--csv FILE]`: the rows the sales tab shows for the register under the same filters — the dates as the pickers
+// take them (from 00:00:01, to 23:59:59; by default 01-01-20 and today), the tax text as typed ("все": any), a code
+// range, the name filter and a sort — with a title line, tab-separated on stdout or as a CSV file (";",
+// Windows-1251, like the article files).
+class SalesCommand : public DatabaseCommand {
+public:
+    struct Options {
+        QString zn;
+        QDate from;
+        QDate to;
+        QString tax;
+        QString codeA;
+        QString codeB;
+        QString name;
+        std::optional<SalesField> sort;
+        bool descending = false;
+        QString csv;
+    };
+    // Reads the arguments; the error text of the first wrong one.
+    static std::optional<Options> parse(const QStringList& args, const QDate& today, QString* error);
+
+    QString name() const override { return QStringLiteral("sales"); }
+    QString description() const override { return QStringLiteral("продажи РРО с фильтрами, как на вкладке"); }
+    QString synopsis() const override {
+        return QStringLiteral("ZN [--from DD-MM-YY] [--to DD-MM-YY] [--tax T] [--codes A B] [--name TEXT] "
+                              "[--sort COLUMN[:desc]] [--csv FILE]");
+    }
+    QString details() const override;
+
+protected:
+    QString checkArguments(const QStringList& args) const override;
+    int run(const QStringList& args, CommandContext& ctx, Database& db) override;
+};
