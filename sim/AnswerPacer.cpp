@@ -10,17 +10,17 @@ AnswerPacer::AnswerPacer(int delayMs, int pieceBytes, int pieceMs, Writer write,
     connect(&m_timer, &QTimer::timeout, this, &AnswerPacer::writeDue);
 }
 
-void AnswerPacer::send(const QByteArray& answer) {
+void AnswerPacer::send(const QByteArray& answer, bool paced) {
     if (answer.isEmpty())
         return;
-    if (m_delayMs == 0 && m_pieceBytes == 0 && m_queue.isEmpty()) {
+    if ((!paced || (m_delayMs == 0 && m_pieceBytes == 0)) && m_queue.isEmpty()) {
         m_write(answer);
         return;
     }
-    qint64 due = m_clock.elapsed() + m_delayMs;
+    qint64 due = m_clock.elapsed() + (paced ? m_delayMs : 0);
     if (!m_queue.isEmpty())
         due = std::max(due, m_queue.last().dueMs + m_pieceMs);
-    const qsizetype step = m_pieceBytes > 0 ? m_pieceBytes : answer.size();
+    const qsizetype step = paced && m_pieceBytes > 0 ? m_pieceBytes : answer.size();
     for (qsizetype at = 0; at < answer.size(); at += step) {
         m_queue.append({due, answer.mid(at, step)});
         due += m_pieceMs;

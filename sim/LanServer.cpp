@@ -42,7 +42,9 @@ private:
             m_quiet.stop();
     }
 
-    void answer(const SimRequest& request) { m_pacer.send(m_simulator.respond(SimTransport::Lan, request)); }
+    void answer(const SimRequest& request) {
+        m_pacer.send(m_simulator.respond(SimTransport::Lan, request), request.command >= 0);
+    }
 
     void write(const QByteArray& bytes) {
         if (m_socket->state() == QAbstractSocket::ConnectedState) {

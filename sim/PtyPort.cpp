@@ -111,7 +111,7 @@ void PtyPort::readMaster() {
 }
 
 void PtyPort::answer(const SimRequest& request) {
-    m_pacer.send(m_simulator.respond(SimTransport::Serial, request));
+    m_pacer.send(m_simulator.respond(SimTransport::Serial, request), request.command >= 0);
 }
 
 void PtyPort::queue(const QByteArray& bytes) {
