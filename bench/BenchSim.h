@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QStringList>
 
-// Starts ravikpro-sim with the demo state and waits for its READY line (at most 5 s).
-inline bool startSim(QProcess& sim, const QStringList& args) {
+// Starts ravikpro-sim with these arguments and waits for its READY line (at most 5 s).
+inline bool startSimWith(QProcess& sim, const QStringList& args) {
     sim.setProgram(QStringLiteral(RAVIK_SIM_PATH));
-    sim.setArguments(QStringList{"--demo"} + args);
+    sim.setArguments(args);
     sim.start();
     QElapsedTimer timer;
     timer.start();
@@ -18,4 +18,9 @@ inline bool startSim(QProcess& sim, const QStringList& args) {
         }
     }
     return false;
+}
+
+// Starts ravikpro-sim with the demo state.
+inline bool startSim(QProcess& sim, const QStringList& args) {
+    return startSimWith(sim, QStringList{"--demo"} + args);
 }

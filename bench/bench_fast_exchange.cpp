@@ -6,6 +6,7 @@
 //     bench_fast_exchange [documents] [articles]   (60 and 100 unless told: a few minutes with the fixed waits;
 //                                                    1000 1000 for the full figure, about two hours)
 #include "ArticleBenchData.h"
+#include "BenchSim.h"
 
 #include "articles/ArticleSink.h"
 #include "articles/WriteArticles.h"
@@ -36,23 +37,13 @@ struct Route {
     double target;
 };
 
-bool startSim(QProcess& sim, const QTemporaryDir& dir, const QStringList& more) {
+bool startSimWithState(QProcess& sim, const QTemporaryDir& dir, const QStringList& more) {
     QFile state(dir.filePath("state.json"));
     state.open(QIODevice::WriteOnly);
     state.write(R"({"identity": "КР00012345", "clock": "15-12-26 08:30:00"})");
     state.close();
-    sim.setProgram(QStringLiteral(RAVIK_SIM_PATH));
-    sim.setArguments(QStringList{"--state", state.fileName(), "--dump-state", dir.filePath("dump.json")} + more);
-    sim.start();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        sim.waitForReadyRead(100);
-        if (sim.canReadLine() && sim.readLine().startsWith("READY")) {
-            return true;
-        }
-    }
-    return false;
+    return startSimWith(sim,
+                        QStringList{"--state", state.fileName(), "--dump-state", dir.filePath("dump.json")} + more);
 }
 
 QStringList simRoute(const QTemporaryDir& dir, const Route& route, const QString& address) {
@@ -117,9 +108,9 @@ Timed readJournal(const Route& route, int documents, bool fast) {
     QProcess sim;
     const QString address = QStringLiteral("127.0.61.%1").arg(route.variant + 1);
     Timed t;
-    if (!startSim(sim, dir,
-                  simRoute(dir, route, address) +
-                      QStringList{"--journal", QString::number(documents), "--journal-start", "01-10-26"})) {
+    if (!startSimWithState(sim, dir,
+                           simRoute(dir, route, address) +
+                               QStringList{"--journal", QString::number(documents), "--journal-start", "01-10-26"})) {
         std::fprintf(stderr, "the simulator did not start\n");
         return t;
     }
@@ -150,7 +141,7 @@ Timed writeArticles(const Route& route, int count, bool fast) {
     QProcess sim;
     const QString address = QStringLiteral("127.0.62.%1").arg(route.variant + 1);
     Timed t;
-    if (!startSim(sim, dir, simRoute(dir, route, address))) {
+    if (!startSimWithState(sim, dir, simRoute(dir, route, address))) {
         std::fprintf(stderr, "the simulator did not start\n");
         return t;
     }

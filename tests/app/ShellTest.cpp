@@ -6,6 +6,7 @@
 #include "app/FullScreenScaling.h"
 #include "app/MainMenu.h"
 #include "app/StyleManager.h"
+#include "app/WindowContext.h"
 #include "app/WindowScaler.h"
 
 #include "common/Win1251.h"
