@@ -3,7 +3,7 @@
 // Prints the time ratio normal / fast (target >= 10 on LAN variants 0 and 1, >= 3 otherwise) and whether both
 // modes left the same database (journal) or the same register (articles).
 //
-//     bench_fast_exchange [documents] [articles]   (60 and 100 unless told: a few minutes with the fixed waits;
+//     bench_fast_exchange [documents] [articles]   (40 and 300 unless told: a few minutes with the fixed waits;
 //                                                    1000 1000 for the full figure, about two hours)
 #include "ArticleBenchData.h"
 #include "BenchSim.h"
@@ -61,7 +61,8 @@ LinkSettings settings(const QTemporaryDir& dir, const Route& route, const QStrin
 QStringList journalContents(Database& db) {
     JournalStore store(db);
     QStringList out;
-    for (const ZReportRow& z : *store.zReports(kZn)) {
+    const auto zReports = store.zReports(kZn);
+    for (const ZReportRow& z : *zReports) {
         out << QStringLiteral("Z %1 %2 %3 %4 ")
                        .arg(z.z)
                        .arg(z.dataZ.toString(Qt::ISODate))
@@ -70,7 +71,8 @@ QStringList journalContents(Database& db) {
                    QStringList(z.sTax.begin(), z.sTax.end()).join(u' ') + u'|' +
                    QStringList(z.sRet.begin(), z.sRet.end()).join(u' ');
     }
-    for (const ReceiptRow& r : *store.allReceipts(kZn)) {
+    const auto receipts = store.allReceipts(kZn);
+    for (const ReceiptRow& r : *receipts) {
         out << QStringList{QString::number(r.diChek),
                            r.typeCh,
                            r.dataCh.toString(Qt::ISODate),
@@ -81,7 +83,8 @@ QStringList journalContents(Database& db) {
                            r.sumCh4,
                            r.sumCh5}
                    .join(u'|');
-        for (const LineRow& l : *store.lines(kZn, r.diChek)) {
+        const auto lines = store.lines(kZn, r.diChek);
+        for (const LineRow& l : *lines) {
             out << QStringList{QString::number(l.pr),
                                QString::number(l.diPr.value_or(-1)),
                                l.dataPr.toString(Qt::ISODate),
@@ -189,8 +192,8 @@ bool report(const char* what, const Route& route, const Timed& normal, const Tim
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int documents = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
-    const int articles = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
+    const int documents = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
+    const int articles = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300;
     const Route journalRoutes[] = {
         {"LAN variant 0", true, 0, 10},
         {"LAN variant 2", true, 2, 3},
@@ -198,13 +201,13 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     for (const Route& route : journalRoutes) {
-        ok = report("journal read, documents", route, readJournal(route, documents, false),
-                    readJournal(route, documents, true)) &&
-             ok;
+        const Timed normal = readJournal(route, documents, false);
+        const Timed fast = readJournal(route, documents, true);
+        ok = report("journal read, documents", route, normal, fast) && ok;
     }
     const Route articleRoute{"LAN variant 0", true, 0, 10};
-    ok = report("articles written", articleRoute, writeArticles(articleRoute, articles, false),
-                writeArticles(articleRoute, articles, true)) &&
-         ok;
+    const Timed normal = writeArticles(articleRoute, articles, false);
+    const Timed fast = writeArticles(articleRoute, articles, true);
+    ok = report("articles written", articleRoute, normal, fast) && ok;
     return ok ? 0 : 1;
 }
