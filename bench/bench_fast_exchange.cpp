@@ -4,7 +4,7 @@
 // modes left the same database (journal) or the same register (articles).
 //
 //     bench_fast_exchange [documents] [articles]   (40 and 300 unless told: a few minutes with the fixed waits;
-//                                                    1000 1000 for the full figure, about two hours)
+//                                                    1000 1000 for the full figure, well over an hour)
 #include "ArticleBenchData.h"
 #include "BenchSim.h"
 
