@@ -152,6 +152,7 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_menu->showSales, &QAction::toggled, this, [this](bool on) { setTabShown(m_salesTab, on); });
     connect(m_menu->showRegisters, &QAction::toggled, this, [this](bool on) { setTabShown(m_registerTab, on); });
     connect(m_menu->showDictionary, &QAction::toggled, this, [this](bool on) { setTabShown(m_dictionaryTab, on); });
+    connect(m_menu->fastExchange, &QAction::toggled, this, &Form1::setFastExchange);
     connect(m_menu->saveSettings, &QAction::triggered, this, &Form1::saveSettings);
     connect(m_menu->fullScreen, &QAction::toggled, this, &Form1::setFullScreen);
     connect(m_menu->restart, &QAction::triggered, this, [this] {
@@ -401,6 +402,11 @@ void Form1::applySettings() {
     m_menu->showSales->setChecked(v.report);
     m_menu->showRegisters->setChecked(v.regRro);
     m_menu->showDictionary->setChecked(v.tablYkt);
+    {
+        const QSignalBlocker noSave(m_menu->fastExchange);
+        m_menu->fastExchange->setChecked(v.fastExchange);
+    }
+    m_context->setFastExchange(v.fastExchange);
     if (!StyleManager::apply(v.setStyle)) {
         MessageBox::warning(this, LinkMessages::ravik(),
                             QStringLiteral("Стиль \"%1\" не найден; оставлен текущий стиль.").arg(v.setStyle));
@@ -463,6 +469,15 @@ void Form1::saveSettings() {
                         .saveTabs(m_menu->showJournal->isChecked(), m_menu->showSales->isChecked(),
                                   m_menu->showRegisters->isChecked(), m_menu->showDictionary->isChecked());
     if (!ok) {
+        MessageBox::warning(this, QStringLiteral("Ошибка"),
+                            QStringLiteral("Не удалось записать настройки в файл %1").arg(Settings::kFileName));
+    }
+}
+
+// A link setting: it takes effect with the next command sent and is kept at once, like the style.
+void Form1::setFastExchange(bool on) {
+    m_context->setFastExchange(on);
+    if (!Settings(m_workingFolder).saveFastExchange(on)) {
         MessageBox::warning(this, QStringLiteral("Ошибка"),
                             QStringLiteral("Не удалось записать настройки в файл %1").arg(Settings::kFileName));
     }

@@ -100,6 +100,7 @@ private:
     void applyStyleColours();
     void saveSettings();
     void setFullScreen(bool on);
+    void setFastExchange(bool on);
     void bindRegisterChoice();
     void showActiveRegister(const RegisterRow& active);
     void showConnection(ConnectionState state, const QString& title);

@@ -38,6 +38,7 @@ MainMenu::MainMenu(QMainWindow* window) : QObject(window) {
     for (QAction* a : {showJournal, showSales, showRegisters, showDictionary}) {
         a->setChecked(true);
     }
+    fastExchange = item(view, QStringLiteral("Быстрый обмен"), "FastExchange", true, true);
     styleMenu = view->addMenu(QStringLiteral("Стиль"));
     styleMenu->setObjectName(QStringLiteral("StyleMenu"));
     saveSettings = item(view, QStringLiteral("Сохранить настройки"), "SaveSettings", true);

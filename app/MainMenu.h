@@ -26,6 +26,7 @@ public:
     QAction* showSales = nullptr;      // Report
     QAction* showRegisters = nullptr;  // RegRRO
     QAction* showDictionary = nullptr; // TablYKT
+    QAction* fastExchange = nullptr;   // FastExchange: "Быстрый обмен"
     QMenu* styleMenu = nullptr;
     QAction* saveSettings = nullptr;
     // "Настройка" (hidden)

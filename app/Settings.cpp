@@ -23,6 +23,7 @@ Settings::Values Settings::load() const {
     if (v.setStyle.isEmpty()) {
         v.setStyle = QStringLiteral("Windows");
     }
+    v.fastExchange = ini.readBool(s, QStringLiteral("FastExchange"), false);
     return v;
 }
 
@@ -41,5 +42,12 @@ bool Settings::saveStyle(const QString& styleName) const {
     IniFile ini(filePath());
     ini.load();
     ini.writeString(QLatin1String(kSection), QStringLiteral("SetStyle"), styleName);
+    return ini.save();
+}
+
+bool Settings::saveFastExchange(bool on) const {
+    IniFile ini(filePath());
+    ini.load();
+    ini.writeBool(QLatin1String(kSection), QStringLiteral("FastExchange"), on);
     return ini.save();
 }

@@ -17,12 +17,14 @@ public:
         bool regRro = true;   // RegRRO: tab "Регистрация PPO"
         bool tablYkt = true;  // TablYKT: tab "Таблица УКТ ВЭД"
         QString setStyle = QStringLiteral("Windows");
+        bool fastExchange = false; // FastExchange: "Быстрый обмен" of the register link
     };
 
     Values load() const;
     // Each write re-reads the file first, so that what other programs put there survives.
     bool saveTabs(bool readKlef, bool report, bool regRro, bool tablYkt) const;
     bool saveStyle(const QString& styleName) const;
+    bool saveFastExchange(bool on) const;
 
     QString filePath() const;
 

@@ -16,7 +16,9 @@ WindowContext::WindowContext(QWidget* dialogParent, SettingsSource settings, QOb
 }
 
 LinkSettings WindowContext::linkSettings() {
-    return m_settings ? m_settings() : LinkSettings{};
+    LinkSettings settings = m_settings ? m_settings() : LinkSettings{};
+    settings.fast = m_fastExchange.load();
+    return settings;
 }
 
 void WindowContext::cancel() {

@@ -23,7 +23,9 @@ public:
     // `dialogParent` owns the message boxes; `settings` gives the active register's link settings from any thread.
     WindowContext(QWidget* dialogParent, SettingsSource settings, QObject* parent = nullptr);
 
+    // The active register's settings with the window's "Быстрый обмен".
     LinkSettings linkSettings() override;
+    void setFastExchange(bool on) { m_fastExchange.store(on); }
     LinkState& linkState() override { return m_state; }
     void logLine(const QString& text) override;
     void traceLine(const QString& text) override;
@@ -56,6 +58,7 @@ private:
     SettingsSource m_settings;
     LinkState m_state;
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_fastExchange{false};
     QMutex m_sleepMutex;
     QWaitCondition m_wake;
 };

@@ -41,6 +41,7 @@ public:
         }
         return r;
     }
+    void waitForAnswer(const SilenceRule& silenceAllowed) override { m_inner->waitForAnswer(silenceAllowed); }
     void purge() override { m_inner->purge(); }
     void close() override { m_inner->close(); }
     int errorCode() const override { return m_inner->errorCode(); }

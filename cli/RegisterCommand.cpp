@@ -8,14 +8,17 @@ namespace {
 struct Split {
     QString zn;
     QString logFile;
+    bool fast = false;
     QStringList rest;
     QString error;
 };
 
-Split split(const QStringList& args) {
+Split split(const QStringList& args, bool offersFast) {
     Split s;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--exchange-log")) {
+        if (offersFast && args[i] == QLatin1String("--fast")) {
+            s.fast = true;
+        } else if (args[i] == QLatin1String("--exchange-log")) {
             if (i + 1 >= args.size()) {
                 s.error = QStringLiteral("--exchange-log: не указан файл");
                 return s;
@@ -35,18 +38,18 @@ Split split(const QStringList& args) {
 
 } // namespace
 
-QString RegisterCommand::registerSynopsis(const QString& more) {
+QString RegisterCommand::registerSynopsis(const QString& more, bool offersFast) {
     return QStringLiteral("ZN") + (more.isEmpty() ? QString() : QStringLiteral(" ") + more) +
-           QStringLiteral(" [--exchange-log FILE]");
+           (offersFast ? QStringLiteral(" [--fast]") : QString()) + QStringLiteral(" [--exchange-log FILE]");
 }
 
 QString RegisterCommand::checkArguments(const QStringList& args) const {
-    const Split s = split(args);
+    const Split s = split(args, offersFastExchange());
     return s.error.isEmpty() ? checkRegisterArguments(s.rest) : s.error;
 }
 
 int RegisterCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
-    const Split s = split(args);
+    const Split s = split(args, offersFastExchange());
     const auto found = RegisterStore(db).findByZn(s.zn);
     if (!found) {
         ctx.err << "Ошибка Базы данных: " << found.error() << "\n";
@@ -57,7 +60,7 @@ int RegisterCommand::run(const QStringList& args, CommandContext& ctx, Database&
         return ExitFailure;
     }
     const RegisterRow& reg = **found;
-    BasicContext op(LinkSettings{reg.pass, reg.ip});
+    BasicContext op(LinkSettings{reg.pass, reg.ip, s.fast});
     op.setMessageStream(&ctx.out);
     if (!s.logFile.isEmpty() && !op.setLogFile(s.logFile)) {
         ctx.err << "Не удалось открыть файл журнала обмена: " << s.logFile << "\n";

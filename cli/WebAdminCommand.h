@@ -13,10 +13,11 @@ public:
 
     QString name() const override;
     QString description() const override;
-    QString synopsis() const override { return registerSynopsis(QStringLiteral("[--port N]")); }
+    QString synopsis() const override { return registerSynopsis(QStringLiteral("[--port N]"), false); }
     QString details() const override;
 
 protected:
+    bool offersFastExchange() const override { return false; } // HTTP, not the command link
     QString checkRegisterArguments(const QStringList& args) const override;
     int runOnRegister(const QStringList& args, CommandContext& ctx, Database& db, const RegisterRow& reg,
                       BasicContext& op) override;

@@ -84,6 +84,32 @@ Received DeviceTransport::receive(char terminator, int timeoutMs) {
     }
 }
 
+void DeviceTransport::waitForAnswer(const SilenceRule& silenceAllowed) {
+    clearError();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        readAvailable();
+        const int silenceMs = silenceAllowed(m_pending, clock.elapsed());
+        if (silenceMs <= 0) {
+            return;
+        }
+        if (clock.elapsed() > kReceiveLimitMs || m_pending.size() > kPendingLimit) {
+            setError(-1, QStringLiteral("receive limit exceeded"));
+            return;
+        }
+        if (!isOpen() || !device()->waitForReadyRead(silenceMs)) {
+            const qsizetype before = m_pending.size();
+            readAvailable();
+            if (m_pending.size() > before) {
+                continue;
+            }
+            takeDeviceError();
+            return;
+        }
+    }
+}
+
 void DeviceTransport::purge() {
     clearError();
     m_pending.clear();

@@ -12,6 +12,7 @@ public:
     bool isOpen() const override;
     bool send(const QByteArray& bytes) override;
     Received receive(char terminator, int timeoutMs) override;
+    void waitForAnswer(const SilenceRule& silenceAllowed) override;
     void purge() override;
 
     int errorCode() const override { return m_errorCode; }

@@ -7,6 +7,8 @@
 struct LinkSettings {
     QString type;
     QString parameter;
+    // "Быстрый обмен": an answer ends when its own framing says it is whole, not after the fixed waits.
+    bool fast = false;
 
     bool isLan() const { return type == QLatin1String("LAN"); }
 };

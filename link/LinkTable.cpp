@@ -38,6 +38,25 @@ constexpr ExchangeWaits kExchange{
     .checkSettleMs = 500,
     .checkPauseMs = 1000,
 };
+
+constexpr ExchangeWaits kFastExchange = [] {
+    ExchangeWaits w = kExchange;
+    w.beforeSendMs = 0;
+    w.afterLanSendMs = 0;
+    w.lanFrameMs = 0;
+    w.lanFirstFieldMs = 0;
+    w.lanPieceMs = 0;
+    w.resendFirstFieldMs = 0;
+    return w;
+}();
+
+constexpr FastWaits kFast{
+    .answerStartMs = kExchange.lanFrameMs + kExchange.lanFirstFieldMs + kExchange.lanPieceMs,
+    .resendStartMs = kExchange.resendFirstFieldMs + kExchange.lanPieceMs,
+    .pieceMs = kExchange.lanPieceMs,
+    .graceMs = 5,
+    .tabSilenceMs = 30,
+};
 // clang-format on
 
 } // namespace
@@ -51,8 +70,12 @@ const LinkRow& row(LinkOperation operation) {
     return kRows[0];
 }
 
-const ExchangeWaits& exchange() {
-    return kExchange;
+const ExchangeWaits& exchange(bool fast) {
+    return fast ? kFastExchange : kExchange;
+}
+
+const FastWaits& fast() {
+    return kFast;
 }
 
 } // namespace LinkTable

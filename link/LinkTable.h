@@ -73,7 +73,20 @@ struct ExchangeWaits {
     int checkPauseMs;       // "проверить РРО" close: after everything
 };
 
+// The fast exchange waits for the end that an answer's own framing shows (LinkSettings::fast). A register that
+// does not answer still gets the silences of the normal exchange, so a silent one costs what it costs there.
+struct FastWaits {
+    int answerStartMs; // LAN: silence before an answer's first byte (the normal receives: 100 + 200 + 100)
+    int resendStartMs; // LAN: the same after the reconnect's resend (200 + 100)
+    int pieceMs;       // silence inside an answer that is not whole yet (the normal piece time-out)
+    int graceMs;       // a text packet whole by its count byte: a stray byte in this time contradicts the count
+    int tabSilenceMs;  // no count to trust (0xFF or contradicted): silence after a TAB that ends the answer
+};
+
 namespace LinkTable {
 const LinkRow& row(LinkOperation operation);
-const ExchangeWaits& exchange();
+// The fast table drops the pauses before and after a send; its LAN receives take what the wait for the whole
+// answer gathered (time-out 0). The serial receives, the reconnect and the closes keep their waits.
+const ExchangeWaits& exchange(bool fast = false);
+const FastWaits& fast();
 } // namespace LinkTable

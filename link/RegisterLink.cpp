@@ -1,6 +1,7 @@
 // The command exchange: one request, its answer, resends and the LAN reconnect.
 #include "RegisterLink.h"
 
+#include "AnswerFraming.h"
 #include "ErrorRule.h"
 #include "FrameCodec.h"
 #include "TextFunctions.h"
@@ -30,7 +31,26 @@ QString RegisterLink::ExecuteCommand(const QString& command, const QString& data
         m_ctx.logLine(QStringLiteral("не подключено "));
         return TextFunctions::NoAnswer();
     }
+    m_fast = m_ctx.linkSettings().fast;
     return m_lan ? executeLan(command, data) : executeSerial(command, data);
+}
+
+// The fast table has no pause where the normal one waits for nothing.
+void RegisterLink::pause(int ms) {
+    if (ms > 0) {
+        m_ctx.sleepMs(ms);
+    }
+}
+
+// Fast exchange: the LAN receives that follow take only what this wait gathered.
+void RegisterLink::awaitWholeAnswer(int startMs) {
+    if (!m_fast) {
+        return;
+    }
+    const auto kind =
+        m_ctx.linkState().protocolVariant == 2 ? AnswerFraming::Kind::Frame : AnswerFraming::Kind::TextPacket;
+    AnswerFraming framing(kind, startMs);
+    m_transport->waitForAnswer(framing.rule());
 }
 
 // A request the frame cannot hold is not sent at all; the operation sees it as an error of this command.
@@ -47,9 +67,9 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
         refuse(request.error);
         return TextFunctions::NoAnswer();
     }
-    const ExchangeWaits& waits = LinkTable::exchange();
+    const ExchangeWaits& waits = LinkTable::exchange(m_fast);
     m_transport->purge();
-    m_ctx.sleepMs(waits.beforeSendMs);
+    pause(waits.beforeSendMs);
     m_transport->send(request.bytes);
     // The register may need a moment longer for some commands; then it gets the very same frame once more
     // (same sequence byte, so it can tell a repeat from a new command).
@@ -59,7 +79,7 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
     }
     if (answer.bytes.isEmpty() && !m_ctx.cancelled()) {
         m_transport->purge();
-        m_ctx.sleepMs(waits.beforeSendMs);
+        pause(waits.beforeSendMs);
         m_transport->send(request.bytes);
         answer = m_transport->receive(0x03, waits.serialResendMs);
     }
@@ -75,7 +95,7 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
 
 QByteArray RegisterLink::collect(QByteArray& collected, bool logPieces) {
     for (;;) {
-        const Received r = m_transport->receive('\t', LinkTable::exchange().lanPieceMs);
+        const Received r = m_transport->receive('\t', LinkTable::exchange(m_fast).lanPieceMs);
         const QByteArray piece = r.bytes + kTab;
         if (logPieces) {
             m_ctx.logLine(QStringLiteral("   <DataA hex1_=") + HexDump(text(piece)));
@@ -96,15 +116,16 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
         refuse(request.error);
         return TextFunctions::NoAnswer();
     }
-    const ExchangeWaits& waits = LinkTable::exchange();
+    const ExchangeWaits& waits = LinkTable::exchange(m_fast);
     QByteArray collected = kTab;
     QByteArray lastPiece = kTab;
     if (m_transport) {
         m_transport->purge();
-        m_ctx.sleepMs(waits.beforeSendMs);
+        pause(waits.beforeSendMs);
         m_ctx.logLine(QStringLiteral("Запрос отправлено  = ") + HexDump(text(request.bytes)));
         m_transport->send(request.bytes);
-        m_ctx.sleepMs(waits.afterLanSendMs);
+        pause(waits.afterLanSendMs);
+        awaitWholeAnswer(LinkTable::fast().answerStartMs);
 
         // A frame answer has its fields before a 0x04; a text-packet answer has no 0x04, so this first receive
         // times out and the next one takes its first field.
@@ -144,7 +165,7 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
 // A register that accepted the connection but stopped answering often recovers with a fresh session.
 bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece) {
     const LinkRow& method = LinkTable::row(LinkOperation::Method);
-    const ExchangeWaits& waits = LinkTable::exchange();
+    const ExchangeWaits& waits = LinkTable::exchange(m_fast);
     if (m_transport) {
         m_transport->purge();
     }
@@ -167,6 +188,7 @@ bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& col
     m_transport->purge();
     m_ctx.logLine(QStringLiteral("Повтор Запрос2 отправлено  = ") + HexDump(text(request)));
     m_transport->send(request);
+    awaitWholeAnswer(LinkTable::fast().resendStartMs);
     collected = m_transport->receive('\t', waits.resendFirstFieldMs).bytes + kTab;
     lastPiece = collect(collected, false);
     return true;

@@ -25,7 +25,9 @@
 //
 // The waits of the operation's row (LinkTable) pace the open and the close. ExecuteCommand frames the
 // command for the current protocol variant and transport, resends once, reconnects once on LAN, logs the
-// exchange and reports register errors through GlobalError and ResultMessage.
+// exchange and reports register errors through GlobalError and ResultMessage. With LinkSettings::fast it
+// skips the pauses around a send and ends a LAN answer where its framing ends it (AnswerFraming); the answer
+// then goes through the same receives, logs and normalisation, so both modes give the same text.
 class RegisterLink {
 public:
     explicit RegisterLink(OperationContext& ctx, LinkOperation operation = LinkOperation::Method);
@@ -62,6 +64,8 @@ private:
     void release();
 
     void refuse(const QString& reason);
+    void pause(int ms);
+    void awaitWholeAnswer(int startMs);
     QString executeSerial(const QString& command, const QString& data);
     QString executeLan(const QString& command, const QString& data);
     // Appends TAB-ended pieces until a receive stays silent; returns that last piece (a lone TAB).
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<Transport> m_transport;
     bool m_lan = false;
     bool m_reconnecting = false;
+    bool m_fast = false; // LinkSettings::fast, read afresh for every command
     // The LAN link was closed because the register stopped answering; the next command reconnects.
     bool m_dropped = false;
 };

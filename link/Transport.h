@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // One receive: the bytes before the terminator, and whether the terminator came at all.
 // A receive that timed out returns no bytes (what did arrive stays buffered for the next receive);
 // `terminated` tells a terminator with nothing before it from silence.
@@ -12,6 +14,10 @@ struct Received {
 
     bool timedOut() const { return !terminated; }
 };
+
+// How long a silence may last before a wait for an answer ends, given the bytes received and not yet taken and
+// the milliseconds since the wait began; 0 when those bytes are a whole answer.
+using SilenceRule = std::function<int(const QByteArray& pending, qint64 elapsedMs)>;
 
 // The byte pipe to a register: a serial port or a TCP socket. Tests replace it with a scripted one.
 // All calls block; the link runs on a worker thread without an event loop.
@@ -27,6 +33,9 @@ public:
     virtual bool send(const QByteArray& bytes) = 0;
     // Waits until `terminator` arrives; the time-out counts silence and restarts with every byte.
     virtual Received receive(char terminator, int timeoutMs) = 0;
+    // Waits until the rule finds the bytes received a whole answer or a silence as long as it allows has passed;
+    // takes nothing: the receives that follow read the answer.
+    virtual void waitForAnswer(const SilenceRule& silenceAllowed) = 0;
     // Throws away everything received and not yet taken.
     virtual void purge() = 0;
     virtual void close() = 0;

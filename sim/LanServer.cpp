@@ -1,5 +1,6 @@
 #include "LanServer.h"
 
+#include "AnswerPacer.h"
 #include "RegisterSimulator.h"
 #include "RequestReader.h"
 
@@ -15,8 +16,11 @@ constexpr int kIncompleteMs = 1000;
 
 class LanConnection : public QObject {
 public:
-    LanConnection(QTcpSocket* socket, RegisterSimulator& simulator)
-        : QObject(socket), m_socket(socket), m_simulator(simulator), m_reader(SimTransport::Lan) {
+    LanConnection(QTcpSocket* socket, RegisterSimulator& simulator, const SimOptions& options)
+        : QObject(socket), m_socket(socket), m_simulator(simulator), m_reader(SimTransport::Lan),
+          m_pacer(
+              options.answerDelayMs, options.pieceBytes, options.pieceMs,
+              [this](const QByteArray& bytes) { write(bytes); }, this) {
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(kIncompleteMs);
         connect(socket, &QTcpSocket::readyRead, this, &LanConnection::readRequests);
@@ -39,8 +43,11 @@ private:
     }
 
     void answer(const SimRequest& request) {
-        const QByteArray bytes = m_simulator.respond(SimTransport::Lan, request);
-        if (!bytes.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_pacer.send(m_simulator.respond(SimTransport::Lan, request), request.command >= 0);
+    }
+
+    void write(const QByteArray& bytes) {
+        if (m_socket->state() == QAbstractSocket::ConnectedState) {
             m_socket->write(bytes);
             m_socket->flush();
         }
@@ -50,6 +57,7 @@ private:
     RegisterSimulator& m_simulator;
     RequestReader m_reader;
     QTimer m_quiet;
+    AnswerPacer m_pacer;
 };
 
 } // namespace
@@ -79,6 +87,6 @@ QString LanServer::endpoint() const {
 void LanServer::acceptConnections() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        new LanConnection(socket, m_simulator);
+        new LanConnection(socket, m_simulator, m_simulator.options());
     }
 }

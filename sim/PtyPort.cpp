@@ -23,7 +23,10 @@ QString systemError(const char* what) {
 
 } // namespace
 
-PtyPort::PtyPort(RegisterSimulator& simulator, QObject* parent) : QObject(parent), m_simulator(simulator) {
+PtyPort::PtyPort(RegisterSimulator& simulator, QObject* parent)
+    : QObject(parent), m_simulator(simulator),
+      m_pacer(simulator.options().answerDelayMs, simulator.options().pieceBytes, simulator.options().pieceMs,
+              [this](const QByteArray& bytes) { queue(bytes); }) {
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(kIncompleteMs);
     connect(&m_quiet, &QTimer::timeout, this, [this] {
@@ -108,9 +111,10 @@ void PtyPort::readMaster() {
 }
 
 void PtyPort::answer(const SimRequest& request) {
-    const QByteArray bytes = m_simulator.respond(SimTransport::Serial, request);
-    if (bytes.isEmpty())
-        return;
+    m_pacer.send(m_simulator.respond(SimTransport::Serial, request), request.command >= 0);
+}
+
+void PtyPort::queue(const QByteArray& bytes) {
     m_outbox += bytes;
     writePending();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerPacer.h"
 #include "RequestReader.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@ private:
     void readMaster();
     void writePending();
     void answer(const SimRequest& request);
+    void queue(const QByteArray& bytes);
 
     RegisterSimulator& m_simulator;
     RequestReader m_reader{SimTransport::Serial};
@@ -36,4 +38,5 @@ private:
     QSocketNotifier* m_writeNotifier = nullptr;
     QByteArray m_outbox;
     QTimer m_quiet;
+    AnswerPacer m_pacer;
 };

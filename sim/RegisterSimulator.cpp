@@ -38,9 +38,13 @@ QByteArray RegisterSimulator::answer(SimTransport transport, const SimRequest& r
         return AnswerBuilder::greeting(variant);
     case RequestKind::SessionClose:
         return AnswerBuilder::sessionCloseReply();
-    case RequestKind::Text:
-        return AnswerBuilder::textPacket(
+    case RequestKind::Text: {
+        QByteArray bytes = AnswerBuilder::textPacket(
             AnswerBuilder::dataPart(variant, m_register.execute(request.command, request.fields())));
+        if (m_options.countOffset != 0)
+            bytes[0] = char(qBound(0, int(uchar(bytes[0])) + m_options.countOffset, 0xFF));
+        return bytes;
+    }
     case RequestKind::Short:
     case RequestKind::Long: {
         const CommandResult result = m_register.execute(request.command, request.fields());

@@ -18,6 +18,7 @@ public:
     QByteArray respond(SimTransport transport, const SimRequest& request);
 
     const SimState& state() const { return m_register.state(); }
+    const SimOptions& options() const { return m_options; }
     // Whether a register of this variant answers the request format at all.
     static bool speaks(int variant, SimTransport transport, RequestKind kind);
 

@@ -36,6 +36,13 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         {QStringLiteral("silent-after"), QStringLiteral("Answer N requests, then none."), QStringLiteral("N")},
         {QStringLiteral("drop-every"), QStringLiteral("Leave every K-th request unanswered."), QStringLiteral("K")},
         {QStringLiteral("sync-bytes"), QStringLiteral("0x16 bytes before each serial answer."), QStringLiteral("N")},
+        {QStringLiteral("answer-delay"), QStringLiteral("Send each answer MS after its request."),
+         QStringLiteral("MS")},
+        {QStringLiteral("piece-bytes"), QStringLiteral("Send answers in pieces of N bytes."), QStringLiteral("N")},
+        {QStringLiteral("piece-ms"), QStringLiteral("Wait MS between two pieces of an answer."), QStringLiteral("MS")},
+        {QStringLiteral("count-offset"),
+         QStringLiteral("Add K (may be negative) to the count byte of text-packet answers; 255: always 0xFF."),
+         QStringLiteral("K")},
         {QStringLiteral("request-log"), QStringLiteral("Append one JSON line per request."), QStringLiteral("FILE")},
         {QStringLiteral("dump-state"), QStringLiteral("Write the state here on exit."), QStringLiteral("FILE")},
         {QStringLiteral("demo"), QStringLiteral("Built-in demo register on 127.0.0.1, with a month of journal.")},
@@ -73,6 +80,10 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         !readInt(parser, QStringLiteral("silent-after"), 0, &options.silentAfter, error) ||
         !readInt(parser, QStringLiteral("drop-every"), 0, &options.dropEvery, error) ||
         !readInt(parser, QStringLiteral("sync-bytes"), 0, &options.syncBytes, error) ||
+        !readInt(parser, QStringLiteral("answer-delay"), 0, &options.answerDelayMs, error) ||
+        !readInt(parser, QStringLiteral("piece-bytes"), 0, &options.pieceBytes, error) ||
+        !readInt(parser, QStringLiteral("piece-ms"), 0, &options.pieceMs, error) ||
+        !readInt(parser, QStringLiteral("count-offset"), -255, &options.countOffset, error) ||
         !readInt(parser, QStringLiteral("journal"), 0, &options.journalDocuments, error) ||
         !readInt(parser, QStringLiteral("journal-seed"), 0, &options.journalSeed, error))
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "app/FullScreenScaling.h"
 #include "app/MainMenu.h"
 #include "app/StyleManager.h"
+#include "app/WindowContext.h"
 #include "app/WindowScaler.h"
 
 #include "common/Win1251.h"
@@ -105,6 +106,32 @@ TEST(Shell, ChosenStyleIsStoredWithoutAccelerantAndSurvivesARestart) {
     EXPECT_TRUE(f.boxes.isEmpty());
     StyleManager::apply("Windows");
     EXPECT_FALSE(StyleManager::isDark());
+}
+
+// "Быстрый обмен" is off unless the file says otherwise; the item reaches the operations' link settings at once
+// and is kept without "Сохранить настройки".
+TEST(Shell, FastExchangeItemFollowsTheFileAndIsKeptAtOnce) {
+    AppFixture f;
+    f.writeFile("XM.lic", "[Other]\r\nKeep=me\r\n");
+    Form1* w = f.start().mainWindow();
+    QAction* item = Parts::mainMenu(w)->fastExchange;
+    EXPECT_EQ(item->text(), "Быстрый обмен");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(w->context()->linkSettings().fast);
+    EXPECT_FALSE(f.readFile("XM.lic").contains("FastExchange")) << "starting writes nothing";
+
+    item->trigger();
+    EXPECT_TRUE(w->context()->linkSettings().fast);
+    EXPECT_TRUE(f.readFile("XM.lic").contains("FastExchange=1"));
+    EXPECT_TRUE(f.readFile("XM.lic").startsWith("[Other]\r\nKeep=me\r\n"));
+
+    Form1* again = f.start().mainWindow();
+    EXPECT_TRUE(Parts::mainMenu(again)->fastExchange->isChecked());
+    EXPECT_TRUE(again->context()->linkSettings().fast);
+    Parts::mainMenu(again)->fastExchange->trigger();
+    EXPECT_FALSE(again->context()->linkSettings().fast);
+    EXPECT_TRUE(f.readFile("XM.lic").contains("FastExchange=0"));
 }
 
 TEST(Shell, UnknownStoredStyleKeepsTheCurrentOneAndSaysSo) {

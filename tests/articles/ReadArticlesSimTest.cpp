@@ -66,7 +66,7 @@ TEST(ReadArticlesSim, BoundsOfTheWalk) {
 }
 
 // The row fill: the "#" split in every variant, the nine-digit completion of variants 1 and 2, and the
-// columns of variant 0 (13 shown, no weighed flag).
+// columns of variant 0 (13 shown, no weighed flag); with the normal exchange and with "Быстрый обмен".
 TEST(ReadArticlesSim, RowsOfEveryVariant) {
     struct Case {
         int variant;
@@ -87,25 +87,28 @@ TEST(ReadArticlesSim, RowsOfEveryVariant) {
          QStringList{"10", "0987654321", "Молоко"} + tail + QStringList{""},
          QStringList{"20", "123456789", "Сир"} + tail + QStringList{""}, 13},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.variant);
-        SCOPED_TRACE(c.pty ? "pty" : "LAN");
-        SimProcess sim;
-        SimProcess::Options o = lanOptions(c.variant, c.address, threeArticles());
-        o.pty = c.pty;
-        ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
-        BasicContext ctx(c.pty ? LinkSettings{sim.ptyPath(), "115200"} : LinkSettings{"LAN", c.address});
-        ArticleSheet sheet;
-        SheetSink sink(sheet);
-        ReadArticles::run(ctx, sink, "1", "100000");
-        EXPECT_EQ(ctx.linkState().protocolVariant, c.variant);
-        EXPECT_EQ(sheet.columnCount(), c.columns);
-        EXPECT_EQ(rowTexts(sheet, 1), c.row5);
-        EXPECT_EQ(rowTexts(sheet, 2), c.row10);
-        EXPECT_EQ(rowTexts(sheet, 3), c.row20);
-        EXPECT_EQ(messages(ctx), QStringList{"Ravik: ВЫПОЛНЕНО"});
-        EXPECT_TRUE(ctx.log().contains("К О Д "));
-    }
+    for (const bool fast : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.variant);
+            SCOPED_TRACE(c.pty ? "pty" : "LAN");
+            SCOPED_TRACE(fast ? "fast" : "normal");
+            SimProcess sim;
+            SimProcess::Options o = lanOptions(c.variant, c.address, threeArticles());
+            o.pty = c.pty;
+            ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
+            BasicContext ctx(c.pty ? LinkSettings{sim.ptyPath(), "115200", fast}
+                                   : LinkSettings{"LAN", c.address, fast});
+            ArticleSheet sheet;
+            SheetSink sink(sheet);
+            ReadArticles::run(ctx, sink, "1", "100000");
+            EXPECT_EQ(ctx.linkState().protocolVariant, c.variant);
+            EXPECT_EQ(sheet.columnCount(), c.columns);
+            EXPECT_EQ(rowTexts(sheet, 1), c.row5);
+            EXPECT_EQ(rowTexts(sheet, 2), c.row10);
+            EXPECT_EQ(rowTexts(sheet, 3), c.row20);
+            EXPECT_EQ(messages(ctx), QStringList{"Ravik: ВЫПОЛНЕНО"});
+            EXPECT_TRUE(ctx.log().contains("К О Д "));
+        }
 }
 
 // "Стоп" pressed once article 3 is shown. Variant 2 tests the flag before each request, so one more article

@@ -23,10 +23,21 @@ void setRow(ArticleSheet& sheet, int row, const QStringList& cells) {
 
 } // namespace
 
-TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
+// Run with the normal exchange (false) and with "Быстрый обмен" (true): the same requests, grid and register.
+class WriteArticlesModes : public testing::TestWithParam<bool> {
+protected:
+    // The simulator's address, one per mode so that the two runs never meet.
+    QString address(int host) const { return QStringLiteral("127.0.31.%1").arg(host + (GetParam() ? 100 : 0)); }
+    LinkSettings lan(const QString& address) const { return LinkSettings{"LAN", address, GetParam()}; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchange, WriteArticlesModes, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Fast" : "Normal"; });
+
+TEST_P(WriteArticlesModes, LongRequestsDefaultsAndRowsNotVisited) {
     ASSERT_EQ(kName40.size(), 40);
     SimProcess sim;
-    ASSERT_TRUE(sim.start(lanOptions(2, "127.0.31.1", {}))) << sim.error().toStdString();
+    ASSERT_TRUE(sim.start(lanOptions(2, address(1), {}))) << sim.error().toStdString();
 
     ArticleSheet sheet;
     setRow(sheet, 1,
@@ -36,7 +47,7 @@ TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
     sheet.setChangeMark(2, 3, true);
     setRow(sheet, 6, {"9", "", "після порожнього рядка"});
     SheetSink sink(sheet);
-    BasicContext ctx({"LAN", "127.0.31.1"});
+    BasicContext ctx(lan(address(1)));
     auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
 
     EXPECT_EQ(result.outcome, ArticleOutcome::Done);
@@ -82,9 +93,9 @@ TEST(WriteArticlesSim, LongRequestsDefaultsAndRowsNotVisited) {
     EXPECT_EQ(sim.dumpedState().value("articles").toArray().size(), 3);
 }
 
-TEST(WriteArticlesSim, Variant0NameFieldCodeRangeAndRejections) {
+TEST_P(WriteArticlesModes, Variant0NameFieldCodeRangeAndRejections) {
     SimProcess sim;
-    SimProcess::Options o = lanOptions(0, "127.0.31.2", {});
+    SimProcess::Options o = lanOptions(0, address(2), {});
     o.state.insert("reject", QJsonObject{{"10", "-111002"}, {"30", "-111002"}});
     ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
 
@@ -93,7 +104,7 @@ TEST(WriteArticlesSim, Variant0NameFieldCodeRangeAndRejections) {
     setRow(sheet, 2, {"20", "", kName40});
     setRow(sheet, 3, {"30", "", "Сир"});
     SheetSink sink(sheet);
-    BasicContext ctx({"LAN", "127.0.31.2"});
+    BasicContext ctx(lan(address(2)));
 
     // Rows 2 and 3 lie outside the code range: visited, not sent, no line in WriteErrorList, but counted.
     auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "15");
@@ -127,9 +138,9 @@ TEST(WriteArticlesSim, Variant0NameFieldCodeRangeAndRejections) {
 
 // What the probe found going astray, in one write: codes as typed, a TAB inside a name, a code past "по", a name
 // the register cuts, and a blank row above the last article.
-TEST(WriteArticlesSim, WhatReachesTheRegisterIsWhatWasMeant) {
+TEST_P(WriteArticlesModes, WhatReachesTheRegisterIsWhatWasMeant) {
     SimProcess sim;
-    ASSERT_TRUE(sim.start(lanOptions(0, "127.0.31.3", {}))) << sim.error().toStdString();
+    ASSERT_TRUE(sim.start(lanOptions(0, address(3), {}))) << sim.error().toStdString();
 
     ArticleSheet sheet;
     setRow(sheet, 1, {"+143", "", "Плюс"});
@@ -140,7 +151,7 @@ TEST(WriteArticlesSim, WhatReachesTheRegisterIsWhatWasMeant) {
     setRow(sheet, 6, {"7", "", kName40});
     setRow(sheet, 8, {"9", "", "Останній"});
     SheetSink sink(sheet);
-    BasicContext ctx({"LAN", "127.0.31.3"});
+    BasicContext ctx(lan(address(3)));
     const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
 
     EXPECT_EQ(result.outcome, ArticleOutcome::Done);

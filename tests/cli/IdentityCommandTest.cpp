@@ -73,10 +73,14 @@ TEST(IdentityCommands, CheckAndHeaderPrintAndStore) {
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains("RroTime_62= 261214"));
 
-    r = wd.run({"header", "КР00012345"});
-    EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "ТОВ \"Ромашка\"\nм. Київ\nФН ФН4000012345\n");
-    EXPECT_EQ(wd.inf("КР00012345"), "ТОВ \"Ромашка\"\r\nм. Київ\r\nФН ФН4000012345\r\n");
+    for (const QStringList& args :
+         {QStringList{"header", "КР00012345"}, QStringList{"header", "КР00012345", "--fast"}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        r = wd.run(args);
+        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "ТОВ \"Ромашка\"\nм. Київ\nФН ФН4000012345\n");
+        EXPECT_EQ(wd.inf("КР00012345"), "ТОВ \"Ромашка\"\r\nм. Київ\r\nФН ФН4000012345\r\n");
+    }
 }
 
 TEST(IdentityCommands, SilentOrForeignRegisterExitsWithOneAndKeepsTheHeader) {

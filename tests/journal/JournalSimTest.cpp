@@ -1,5 +1,6 @@
 // The simulator's journal through the real link, with real waits: Z reports, the journal search, document
 // headers, record envelopes and printed text on each transport, decoded back with the journal decoder.
+#include "support/ExchangeModes.h"
 #include "support/SimProcess.h"
 
 #include "journal/JournalDocumentDecoder.h"
@@ -53,14 +54,15 @@ const char* kState = R"({
 struct Route {
     int variant;
     bool lan;
+    bool fast = false;
 };
 
 void PrintTo(const Route& r, std::ostream* os) {
-    *os << (r.lan ? "LAN" : "serial") << " variant " << r.variant;
+    *os << (r.lan ? "LAN" : "serial") << " variant " << r.variant << (r.fast ? " fast" : "");
 }
 
 std::string routeName(const testing::TestParamInfo<Route>& info) {
-    return (info.param.lan ? "Lan" : "Serial") + std::to_string(info.param.variant);
+    return (info.param.lan ? "Lan" : "Serial") + std::to_string(info.param.variant) + (info.param.fast ? "Fast" : "");
 }
 
 using Match = std::pair<QString, QString>; // status, Base64 text
@@ -95,13 +97,14 @@ TEST_P(JournalSim, JournalReadsBackThroughTheLink) {
     o.variant = route.variant;
     o.state = QJsonDocument::fromJson(kState).object();
     if (route.lan) {
-        o.lanAddress = QStringLiteral("127.0.43.%1").arg(10 + route.variant);
+        o.lanAddress = QStringLiteral("127.0.43.%1").arg(10 + route.variant + (route.fast ? 10 : 0));
     } else {
         o.pty = true;
     }
     ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
 
-    BasicContext ctx(route.lan ? LinkSettings{"LAN", o.lanAddress} : LinkSettings{sim.ptyPath(), "115200"});
+    BasicContext ctx(route.lan ? LinkSettings{"LAN", o.lanAddress, route.fast}
+                               : LinkSettings{sim.ptyPath(), "115200", route.fast});
     ctx.linkState().protocolVariant = route.variant;
     RegisterLink link(ctx, LinkOperation::ReadJournal);
     ASSERT_TRUE(link.OpenLink());
@@ -200,10 +203,9 @@ TEST_P(JournalSim, JournalReadsBackThroughTheLink) {
     link.CloseLink();
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, JournalSim,
-                         testing::Values(Route{0, true}, Route{1, true}, Route{2, true}, Route{0, false},
-                                         Route{2, false}),
-                         routeName);
+INSTANTIATE_TEST_SUITE_P(
+    Routes, JournalSim,
+    testing::ValuesIn(inBothModes<Route>({{0, true}, {1, true}, {2, true}, {0, false}, {2, false}})), routeName);
 
 TEST(JournalSimFault, DateSearchReportsTheFault) {
     SimProcess sim;

@@ -1,5 +1,6 @@
 // "Обновить" against the simulator as a process, with real waits, on every transport and variant: the same Z
 // reports, documents and lines land in the database.
+#include "support/ExchangeModes.h"
 #include "support/SimProcess.h"
 
 #include "db/Database.h"
@@ -46,10 +47,11 @@ const char* kState = R"({
 struct Route {
     bool lan;
     int variant;
+    bool fast = false;
 };
 
 void PrintTo(const Route& r, std::ostream* os) {
-    *os << (r.lan ? "LAN" : "pty") << " variant " << r.variant;
+    *os << (r.lan ? "LAN" : "pty") << " variant " << r.variant << (r.fast ? " fast" : "");
 }
 
 class ReadJournalSim : public testing::TestWithParam<Route> {};
@@ -61,7 +63,7 @@ TEST_P(ReadJournalSim, StoresTheRegistersJournal) {
     o.variant = route.variant;
     o.state = QJsonDocument::fromJson(kState).object();
     if (route.lan) {
-        o.lanAddress = QStringLiteral("127.0.50.%1").arg(10 + route.variant);
+        o.lanAddress = QStringLiteral("127.0.50.%1").arg(10 + route.variant + (route.fast ? 10 : 0));
     } else {
         o.pty = true;
     }
@@ -70,7 +72,8 @@ TEST_P(ReadJournalSim, StoresTheRegistersJournal) {
     QTemporaryDir dir;
     Database db(DatabaseConfig::fromWorkingFolder(dir.path()));
     ASSERT_TRUE(db.open().ok());
-    BasicContext ctx(route.lan ? LinkSettings{"LAN", o.lanAddress} : LinkSettings{sim.ptyPath(), "115200"});
+    BasicContext ctx(route.lan ? LinkSettings{"LAN", o.lanAddress, route.fast}
+                               : LinkSettings{sim.ptyPath(), "115200", route.fast});
     JournalReadSink sink;
     const ReadJournal::Result r = ReadJournal::run(ctx, db, sink, {QStringLiteral("КР00012345"), "1"});
     ASSERT_EQ(r.outcome, ReadJournal::Outcome::Done) << r.message.toStdString();
@@ -100,11 +103,12 @@ TEST_P(ReadJournalSim, StoresTheRegistersJournal) {
     EXPECT_DOUBLE_EQ(*cancelled[0].sumPr, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ReadJournalSim,
-                         testing::Values(Route{true, 0}, Route{true, 1}, Route{true, 2}, Route{false, 0},
-                                         Route{false, 2}),
-                         [](const auto& info) {
-                             return std::string(info.param.lan ? "Lan" : "Serial") + std::to_string(info.param.variant);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ReadJournalSim,
+    testing::ValuesIn(inBothModes<Route>({{true, 0}, {true, 1}, {true, 2}, {false, 0}, {false, 2}})),
+    [](const auto& info) {
+        return std::string(info.param.lan ? "Lan" : "Serial") + std::to_string(info.param.variant) +
+               (info.param.fast ? "Fast" : "");
+    });
 
 } // namespace

@@ -29,7 +29,8 @@ QByteArray frameAnswer(const QString& command, const QString& fields) {
            "0000\x03";
 }
 QByteArray packetAnswer(const QString& fields) {
-    return QByteArray("\x20\x05\x11\x00\x01\x00", 6) + Win1251::encode(fields);
+    const QByteArray body = QByteArray("\x05\x11\x00\x01\x00", 5) + Win1251::encode(fields);
+    return char(body.size()) + body;
 }
 
 // Events after the last one that starts with `marker` (the exchange of one command).
@@ -266,6 +267,126 @@ TEST(BadAnswers, NeverCrashAndAlwaysEndInAMarker) {
                 EXPECT_LE(ctx.peer.opens, 2);
                 link.CloseLink();
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct CommandRun {
+    QString answer;
+    QStringList log;
+    QStringList events; // from the command's purge on
+    QString globalError;
+};
+
+// One command on a fresh link, the register answering every command with `answer` (session packets with nothing).
+CommandRun runCommand(LinkSettings settings, bool fast, int variant, const QByteArray& answer) {
+    settings.fast = fast;
+    ScriptedContext ctx(settings);
+    ctx.linkState().protocolVariant = variant;
+    ctx.peer.respond = [&answer](const QByteArray& request) {
+        return request == FrameCodec::SessionOpen() || request == FrameCodec::SessionClose() ? QByteArray() : answer;
+    };
+    RegisterLink link(ctx, LinkOperation::ReadArticles);
+    EXPECT_TRUE(link.OpenLink());
+    const int from = ctx.peer.events.size();
+    CommandRun run;
+    run.answer = link.ExecuteCommand("107", "F\t1\t");
+    run.events = ctx.peer.events.mid(from);
+    run.log = ctx.log();
+    run.globalError = ctx.linkState().globalError;
+    return run;
+}
+
+// The fast exchange gives the same text, the same exchange log and the same register error as the normal one; it
+// only leaves out the pauses around the send and waits for the answer's own end instead of the fixed receives.
+TEST(FastExchange, SameAnswerAndLogLinesAsTheNormalExchange) {
+    const QString record = "0\t5\tХліб\t\t\t1.50\t";
+    struct Case {
+        const char* name;
+        LinkSettings settings;
+        int variant;
+        QByteArray answer;
+        QStringList fastReceives; // the waits and receives of the fast exchange
+    };
+    const Case cases[] = {
+        {"LAN variant 0, text packet",
+         kLan,
+         0,
+         packetAnswer(record),
+         {"await 5", "recv 04 0 timeout", "recv 09 0", "recv 09 0", "recv 09 0", "recv 09 0", "recv 09 0", "recv 09 0",
+          "recv 09 0 timeout"}},
+        {"LAN variant 1, register error",
+         kLan,
+         1,
+         packetAnswer("-3000\t\t-3000\t"),
+         {"await 5", "recv 04 0 timeout", "recv 09 0", "recv 09 0", "recv 09 0", "recv 09 0 timeout"}},
+        {"LAN variant 2, frame", kLan, 2, frameAnswer("107", record), {"await 0", "recv 04 0", "recv 09 0 timeout"}},
+        {"serial variant 0", kSerial, 0, frameAnswer("107", record), {"recv 03 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun normal = runCommand(c.settings, false, c.variant, c.answer);
+        const CommandRun fast = runCommand(c.settings, true, c.variant, c.answer);
+        EXPECT_NE(fast.answer, NoAnswer());
+        EXPECT_EQ(fast.answer, normal.answer);
+        EXPECT_EQ(fast.log, normal.log);
+        EXPECT_EQ(fast.globalError, normal.globalError);
+        EXPECT_TRUE(normal.events.contains("sleep 50"));
+        ASSERT_GE(fast.events.size(), 2);
+        EXPECT_EQ(fast.events[0], "purge") << "the purge stays";
+        EXPECT_TRUE(fast.events[1].startsWith("send ")) << "no pause before the send";
+        EXPECT_EQ(fast.events.mid(2), c.fastReceives);
+    }
+}
+
+// The packet answer's count byte says the answer is whole; one that does not fit falls back to a short silence.
+TEST(FastExchange, CountByteDecidesHowLongTheLastBytesAreAwaited) {
+    const QString fields = "0\t14-12-26\t";
+    const QByteArray truthful = packetAnswer(fields);
+    QByteArray many = truthful;
+    many[0] = char(0xFF);
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        QString await;
+    };
+    const Case cases[] = {
+        {"truthful count: a grace for stray bytes", truthful, "await 5"},
+        {"count 0xFF: a short silence after the last TAB", many, "await 30"},
+        {"bytes after the end: the count is contradicted", truthful + "\t", "await 30"},
+        {"count too large: the normal silence", char(40) + truthful.mid(1), "await 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun normal = runCommand(kLan, false, 0, c.answer);
+        const CommandRun fast = runCommand(kLan, true, 0, c.answer);
+        EXPECT_EQ(fast.answer, normal.answer);
+        EXPECT_EQ(GetField(fast.answer, 1), "14-12-26");
+        EXPECT_EQ(fast.events.value(2), c.await);
+    }
+}
+
+// A silent register costs what it costs in the normal exchange: the same silences, one reconnect, one resend,
+// the same log lines.
+TEST(FastExchange, SilentRegisterKeepsTheNormalSilencesResendAndReconnect) {
+    for (const LinkSettings& settings : {kLan, kSerial}) {
+        SCOPED_TRACE(settings.type.toStdString());
+        const CommandRun normal = runCommand(settings, false, 1, QByteArray());
+        const CommandRun fast = runCommand(settings, true, 1, QByteArray());
+        EXPECT_EQ(fast.answer, NoAnswer());
+        EXPECT_EQ(fast.log, normal.log);
+        if (settings.isLan()) {
+            EXPECT_EQ(fast.events.value(2), "await 400") << "100 + 200 + 100 ms as the normal receives";
+            EXPECT_TRUE(fast.events.contains("await 300")) << "after the resend: 200 + 100 ms";
+            EXPECT_EQ(fast.events.count("sleep 100"), normal.events.count("sleep 100")) << "the reconnect's pauses";
+        } else {
+            EXPECT_EQ(fast.events.filter("recv"), normal.events.filter("recv"));
+            EXPECT_EQ(fast.events.filter("send").size(), 2);
+            EXPECT_TRUE(fast.events.filter("sleep").isEmpty());
         }
     }
 }

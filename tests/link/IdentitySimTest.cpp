@@ -28,10 +28,11 @@ QJsonObject registerState() {
 struct Transport {
     bool lan;
     int variant;
+    bool fast = false; // "Быстрый обмен"
 };
 
 void PrintTo(const Transport& t, std::ostream* os) {
-    *os << (t.lan ? "LAN" : "pty") << " variant " << t.variant;
+    *os << (t.lan ? "LAN" : "pty") << " variant " << t.variant << (t.fast ? " fast" : "");
 }
 
 class IdentitySim : public ::testing::TestWithParam<Transport> {};
@@ -45,14 +46,14 @@ TEST_P(IdentitySim, ConnectFindsTheVariantAndEveryAnswerReadsTheSame) {
     o.variant = t.variant;
     o.state = registerState();
     if (t.lan) {
-        o.lanAddress = QStringLiteral("127.0.20.%1").arg(10 + t.variant);
+        o.lanAddress = QStringLiteral("127.0.20.%1").arg(10 + t.variant + (t.fast ? 10 : 0));
     } else {
         o.pty = true;
         o.syncBytes = 2; // some registers send 0x16 bytes before a serial answer
     }
     ASSERT_TRUE(sim.start(o)) << sim.error().toStdString();
 
-    BasicContext ctx(t.lan ? LinkSettings{"LAN", o.lanAddress} : LinkSettings{sim.ptyPath(), "115200"});
+    BasicContext ctx(t.lan ? LinkSettings{"LAN", o.lanAddress, t.fast} : LinkSettings{sim.ptyPath(), "115200", t.fast});
     ctx.linkState().protocolVariant = t.variant == 1 ? 2 : 1; // what an earlier register left
     const CheckRegister::Result check = CheckRegister::run(ctx);
     EXPECT_TRUE(check.connected);
@@ -90,11 +91,14 @@ TEST_P(IdentitySim, ConnectFindsTheVariantAndEveryAnswerReadsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, IdentitySim,
                          ::testing::Values(Transport{true, 0}, Transport{true, 1}, Transport{true, 2},
-                                           Transport{false, 0}, Transport{false, 2}),
+                                           Transport{false, 0}, Transport{false, 2}, Transport{true, 0, true},
+                                           Transport{true, 1, true}, Transport{true, 2, true},
+                                           Transport{false, 0, true}, Transport{false, 2, true}),
                          [](const auto& info) {
-                             return QStringLiteral("%1Variant%2")
+                             return QStringLiteral("%1Variant%2%3")
                                  .arg(info.param.lan ? "Lan" : "Serial")
                                  .arg(info.param.variant)
+                                 .arg(info.param.fast ? "Fast" : "")
                                  .toStdString();
                          });
 

@@ -1,3 +1,5 @@
+#include "support/LoopbackPeer.h"
+
 #include "link/SerialTransport.h"
 #include "link/TcpTransport.h"
 
@@ -20,58 +22,6 @@
 
 namespace {
 
-// A peer on loopback that plays a scripted byte stream: each step waits, then writes (or closes).
-struct PeerStep {
-    int delayMs;
-    QByteArray bytes;
-    bool close = false;
-    bool afterRequest = false; // first wait for the PC's next request
-};
-
-class LoopbackPeer {
-public:
-    explicit LoopbackPeer(QList<PeerStep> steps) : m_steps(std::move(steps)) {
-        std::future<quint16> listening = m_listening.get_future();
-        m_thread = std::thread([this] { run(); });
-        m_port = listening.get();
-    }
-    ~LoopbackPeer() { m_thread.join(); }
-    quint16 port() const { return m_port; }
-
-private:
-    void run() {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        m_listening.set_value(server.serverPort());
-        if (!server.waitForNewConnection(5000)) {
-            return;
-        }
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-        for (const PeerStep& step : m_steps) {
-            if (step.afterRequest && socket->waitForReadyRead(3000)) {
-                socket->readAll();
-            }
-            QThread::msleep(ulong(step.delayMs));
-            if (step.close) {
-                socket->disconnectFromHost();
-                if (socket->state() != QAbstractSocket::UnconnectedState) {
-                    socket->waitForDisconnected(1000);
-                }
-                return;
-            }
-            socket->write(step.bytes);
-            socket->waitForBytesWritten(1000);
-        }
-        // Stay until the test side has closed.
-        socket->waitForDisconnected(3000);
-    }
-
-    QList<PeerStep> m_steps;
-    std::promise<quint16> m_listening;
-    quint16 m_port = 0;
-    std::thread m_thread;
-};
-
 TEST(TcpTransport, TimeoutCountsSilenceNotTheWholeAnswer) {
     QList<PeerStep> steps;
     for (char c : QByteArray("0123456789")) {
@@ -84,6 +34,25 @@ TEST(TcpTransport, TimeoutCountsSilenceNotTheWholeAnswer) {
     const Received r = t.receive(0x04, 100);
     EXPECT_TRUE(r.terminated);
     EXPECT_EQ(r.bytes, "0123456789");
+    t.close();
+}
+
+TEST(TcpTransport, WaitForAnswerTakesNothingAndEndsOnTheRulesSilence) {
+    LoopbackPeer peer({{0, "ab"}, {40, "c\t"}, {300, "late\t"}});
+    TcpTransport t(peer.port());
+    ASSERT_TRUE(t.open("127.0.0.1"));
+    QByteArray last;
+    t.waitForAnswer([&last](const QByteArray& pending, qint64) {
+        last = pending;
+        return pending.endsWith('\t') ? 20 : 500; // a field cut short is waited for
+    });
+    EXPECT_EQ(last, "abc\t");
+    const Received r = t.receive('\t', 0);
+    EXPECT_TRUE(r.terminated);
+    EXPECT_EQ(r.bytes, "abc");
+    EXPECT_FALSE(t.receive('\t', 0).terminated) << "the late piece came after the wait";
+    t.waitForAnswer([](const QByteArray& pending, qint64) { return pending.isEmpty() ? 1000 : 0; });
+    EXPECT_EQ(t.receive('\t', 0).bytes, "late") << "whole: the wait ends with the bytes";
     t.close();
 }
 
@@ -213,18 +182,6 @@ TEST(SerialTransport, MissingPortIsNotFound) {
 #include "link/TextFunctions.h"
 
 namespace {
-
-// A context whose LAN transport goes to the loopback peer's port.
-class PeerContext : public BasicContext {
-public:
-    PeerContext(quint16 port) : BasicContext(LinkSettings{"LAN", "127.0.0.1"}), m_port(port) {
-        setSleeper([](int) {});
-    }
-    std::unique_ptr<Transport> createTransport(bool) override { return std::make_unique<TcpTransport>(m_port); }
-
-private:
-    quint16 m_port;
-};
 
 TEST(TcpTransport, RegisterClosingMidAnswerEndsTheCommandWithoutHanging) {
     LoopbackPeer peer({{0,

@@ -65,6 +65,11 @@ Received ScriptedTransport::receive(char terminator, int timeoutMs) {
     return r;
 }
 
+// The peer's whole answer is there at once: the wait ends at once, or after the silence the rule then allows.
+void ScriptedTransport::waitForAnswer(const SilenceRule& silenceAllowed) {
+    m_peer.events << QStringLiteral("await %1").arg(silenceAllowed(m_buffer, 0));
+}
+
 void ScriptedTransport::purge() {
     m_peer.events << QStringLiteral("purge");
     m_buffer.clear();

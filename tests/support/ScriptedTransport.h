@@ -25,7 +25,7 @@ struct ScriptedPeer {
     QString errorText = QStringLiteral("scripted failure");
 
     // "open COM3" / "connect 127.0.0.1", "configure 9600", "send <hex>", "recv 03 100" (+ " timeout"), "purge",
-    // "close", "sleep 50"
+    // "close", "sleep 50", "await 5" (a wait for a whole answer that ended after 5 ms of silence; 0: whole at once)
     QStringList events;
     QList<QByteArray> sent;
     int opens = 0;
@@ -42,6 +42,7 @@ public:
     bool isOpen() const override { return m_open; }
     bool send(const QByteArray& bytes) override;
     Received receive(char terminator, int timeoutMs) override;
+    void waitForAnswer(const SilenceRule& silenceAllowed) override;
     void purge() override;
     void close() override;
     int errorCode() const override { return m_errorCode; }
