@@ -55,7 +55,6 @@ void DatabaseBackupCommands::reportBackup(const BackupDatabase::Result& result) 
     } else {
         qInfo("%s", qPrintable(result.message));
     }
-    emit backupFinished(result);
 }
 
 void DatabaseBackupCommands::waitForBackup() {

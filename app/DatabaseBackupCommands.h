@@ -39,9 +39,6 @@ public:
     // Tests: what runs instead of the window's "Перезапустить" after a restore.
     void setRestartHandler(std::function<void()> handler) { m_restart = std::move(handler); }
 
-signals:
-    void backupFinished(const BackupDatabase::Result& result);
-
 private:
     void reportBackup(const BackupDatabase::Result& result);
     bool closeConnections();

@@ -174,14 +174,10 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     connect(m_menu->saveCsv, &QAction::triggered, m_articleFiles, &ArticleFileCommands::C2Click);
     connect(m_menu->openXls, &QAction::triggered, m_articleFiles, &ArticleFileCommands::X2Click);
     connect(m_menu->saveXls, &QAction::triggered, m_articleFiles, &ArticleFileCommands::X3Click);
-    connect(m_articleFiles, &ArticleFileCommands::traceLine, m_richEdit1,
-            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
-    connect(m_articleTab, &ArticleTab::traceLine, m_richEdit1,
-            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
-    connect(m_salesTab, &SalesTab::traceLine, m_richEdit1,
-            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
-    connect(m_dictionaryTab, &DictionaryTab::traceLine, m_richEdit1,
-            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_articleFiles, &ArticleFileCommands::traceLine, this, &Form1::appendTrace);
+    connect(m_articleTab, &ArticleTab::traceLine, this, &Form1::appendTrace);
+    connect(m_salesTab, &SalesTab::traceLine, this, &Form1::appendTrace);
+    connect(m_dictionaryTab, &DictionaryTab::traceLine, this, &Form1::appendTrace);
     connect(this, &Form1::backgroundClicked, m_articleTab, [this] { m_articleTab->setEditingMode(false); });
     new ArticleRegisterCommands(m_articleTab, m_context, m_runner, [this] { // owned by the tab
         return m_data ? m_data->registers()->activeRegister().zn : QString();
@@ -189,8 +185,7 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
 
     // What the register operations report reaches the widgets here, queued and in order.
     connect(m_context, &WindowContext::exchangeLogLine, m_memo1, &QPlainTextEdit::appendPlainText);
-    connect(m_context, &WindowContext::traceLogLine, m_richEdit1,
-            [this](const QString& line) { m_richEdit1->append(line.toHtmlEscaped()); });
+    connect(m_context, &WindowContext::traceLogLine, this, &Form1::appendTrace);
     connect(m_context, &WindowContext::journalLogLineAdded, m_memo2, &QPlainTextEdit::appendPlainText);
     connect(m_context, &WindowContext::connectionChanged, this, &Form1::showConnection);
     connect(m_runner, &OperationRunner::stateChanged, this, &Form1::applyCommandStates);
@@ -306,6 +301,10 @@ void Form1::applyCommandStates() {
 
 void Form1::showDatabaseFailure(const QString& message) {
     MessageBox::warning(this, LinkMessages::ravik(), message);
+}
+
+void Form1::appendTrace(const QString& line) {
+    m_richEdit1->append(line.toHtmlEscaped());
 }
 
 void Form1::showReadFailure(const QString& detail) {

@@ -108,6 +108,7 @@ private:
     // The top panel's status line and busy indicator follow the runner.
     void showOperationStatus();
     void showDatabaseFailure(const QString& message);
+    void appendTrace(const QString& line); // RichEdit1 shows the lines as plain text
     // A view's read failed (also part way through its rows): logged, and shown once per distinct failure.
     void showReadFailure(const QString& detail);
     // Before the program ends ("Выход", closing, "Перезапустить"): with article cells changed and not written, or

@@ -17,8 +17,8 @@ namespace {
 // The read's reports, queued to the window in order.
 class WindowJournalSink : public JournalReadSink {
 public:
-    WindowJournalSink(WindowContext& context, JournalTab* tab, Form2* data)
-        : m_context(context), m_tab(tab), m_data(data) {}
+    WindowJournalSink(WindowContext& context, JournalTab* tab, Form2* data, std::shared_ptr<std::atomic_bool> ended)
+        : m_context(context), m_tab(tab), m_data(data), m_ended(std::move(ended)) {}
 
     void setRefreshCaption(const QString& caption) override {
         post([caption](JournalTab* tab, Form2*) { tab->setRefreshCaption(caption); });
@@ -32,9 +32,8 @@ public:
     void stored() override {
         post([](JournalTab*, Form2* data) { data->scheduleJournalRefresh(); });
     }
-    void finished() override {
-        post([](JournalTab*, Form2* data) { data->showNewestZReport(); });
-    }
+    // The views follow when the runner reports the end (one re-read, not two).
+    void finished() override { m_ended->store(true); }
 
 private:
     template <class Fn> void post(Fn fn) {
@@ -48,6 +47,7 @@ private:
     WindowContext& m_context;
     QPointer<JournalTab> m_tab;
     QPointer<Form2> m_data;
+    std::shared_ptr<std::atomic_bool> m_ended;
 };
 
 } // namespace
@@ -61,7 +61,13 @@ JournalCommands::JournalCommands(JournalTab& tab, Form2& data, WindowContext& co
         if (name == QStringLiteral("Обновить")) {
             m_tab.hideProgress();
             m_tab.setRefreshCaption(QStringLiteral("Обновить"));
-            m_data.refreshJournal(); // whatever ended the read, the views show what was stored
+            // Whatever ended the read, the views show what was stored; a read that came to its end shows the
+            // newest Z report.
+            if (m_readEnded->exchange(false)) {
+                m_data.showNewestZReport();
+            } else {
+                m_data.refreshJournal();
+            }
         }
     });
 }
@@ -75,8 +81,10 @@ bool JournalCommands::refresh() {
     WindowContext* context = &m_context;
     JournalTab* tab = &m_tab;
     Form2* data = &m_data;
-    return m_runner.start(QStringLiteral("Обновить"), [context, tab, data, db, request](OperationContext& ctx) {
-        WindowJournalSink sink(*context, tab, data);
-        ReadJournal::run(ctx, *db, sink, request);
-    });
+    m_readEnded->store(false);
+    return m_runner.start(QStringLiteral("Обновить"),
+                          [context, tab, data, db, request, ended = m_readEnded](OperationContext& ctx) {
+                              WindowJournalSink sink(*context, tab, data, ended);
+                              ReadJournal::run(ctx, *db, sink, request);
+                          });
 }

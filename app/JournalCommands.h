@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <memory>
+
 class Form2;
 class JournalTab;
 class OperationRunner;
@@ -24,4 +27,6 @@ private:
     Form2& m_data;
     WindowContext& m_context;
     OperationRunner& m_runner;
+    // Set by the read's sink when the read came to its end.
+    std::shared_ptr<std::atomic_bool> m_readEnded = std::make_shared<std::atomic_bool>(false);
 };

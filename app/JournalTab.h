@@ -22,8 +22,6 @@ public:
     void bind(JournalCascade* journal);
 
     // The strip above the grids: "Обновить", "С отчёта №", "Стоп" and the progress of a read.
-    QWidget* controlsPanel() const { return m_controls; }
-    QHBoxLayout* controlsLayout() const { return m_controlsLayout; }
     QPushButton* refreshButton() const { return m_refresh; }       // "Обновить"
     QPushButton* stopButton() const { return m_stop; }             // "Стоп" of the journal tab
     QPushButton* deleteDataButton() const { return m_deleteData; } // "Удалить Данные"

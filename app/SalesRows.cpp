@@ -41,6 +41,12 @@ const SalesView& SalesRows::view() const {
 }
 
 void SalesRows::setRegister(const QString& zn) {
+    // A post, cancel or refresh of the register table names the same register again: its sales are already
+    // read, and a new read of a year of lines would only cost.
+    if (m_registerSet && zn == m_zn) {
+        return;
+    }
+    m_registerSet = true;
     m_zn = zn;
     reload();
 }

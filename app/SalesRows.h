@@ -23,7 +23,11 @@ public:
     explicit SalesRows(QObject* parent = nullptr);
     ~SalesRows() override;
 
-    void setDatabase(Database* db) { m_db = db; }
+    // A new database: the next register given is read whatever it is.
+    void setDatabase(Database* db) {
+        m_db = db;
+        m_registerSet = false;
+    }
     // The active register; the filter keeps following it.
     void setRegister(const QString& zn);
     const QString& registerZn() const { return m_zn; }
@@ -71,6 +75,7 @@ private:
     void setLoading(bool loading);
 
     Database* m_db = nullptr;
+    bool m_registerSet = false;
     QString m_zn;
     SalesFilter m_filter;
     SalesTableModel* m_model = nullptr;

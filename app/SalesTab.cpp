@@ -27,14 +27,9 @@
 
 namespace {
 constexpr int kRightPanelWidth = 262;
-
-QString number(double v, int decimals) {
-    return Formats::fixed(v, decimals);
-}
 } // namespace
 
-SalesTab::SalesTab(QWidget* parent)
-    : QWidget(parent), m_fromTime(SalesFilterInput::fromTime()), m_toTime(SalesFilterInput::toTime()) {
+SalesTab::SalesTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SalesTab"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -190,11 +185,11 @@ void SalesTab::setEndDate(const QDate& date) {
 }
 
 QDateTime SalesTab::fromValue() const {
-    return QDateTime(m_from->date(), m_fromTime);
+    return QDateTime(m_from->date(), SalesFilterInput::fromTime());
 }
 
 QDateTime SalesTab::toValue() const {
-    return QDateTime(m_to->date(), m_toTime);
+    return QDateTime(m_to->date(), SalesFilterInput::toTime());
 }
 
 void SalesTab::Button4Click() {
@@ -229,8 +224,9 @@ void SalesTab::showSortMark() {
 
 void SalesTab::showShown() {
     const SalesView::Totals t = m_sales ? m_sales->view().totals() : SalesView::Totals{};
-    QString text =
-        QStringLiteral("Строк: %1    Кол-во: %2    Сумма: %3").arg(t.rows).arg(number(t.qty, 3), number(t.sum, 2));
+    QString text = QStringLiteral("Строк: %1    Кол-во: %2    Сумма: %3")
+                       .arg(t.rows)
+                       .arg(Formats::fixed(t.qty, 3), Formats::fixed(t.sum, 2));
     if (m_sales && m_sales->isLoading()) {
         text += QStringLiteral("    (чтение…)");
     }

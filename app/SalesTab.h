@@ -58,8 +58,6 @@ private:
     QLabel* m_totals = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
-    QTime m_fromTime;
-    QTime m_toTime;
     QLineEdit* m_edt4 = nullptr; // left code box
     QLineEdit* m_edt3 = nullptr; // right code box
     QComboBox* m_tax = nullptr;

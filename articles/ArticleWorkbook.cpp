@@ -211,7 +211,10 @@ void apply(ArticleSheet& sheet, const WorkbookTable& table) {
                 sheet.setText(j, row, v(j));
             }
         }
-        sheet.setRowCount(i + 2);
+    }
+    // Two empty rows follow the data; grown once, so the rows written above keep their marks.
+    if (n >= 2) {
+        sheet.setRowCount(n + 2);
     }
 }
 

@@ -29,6 +29,11 @@ std::function<void(int, int)> progressTo(QTextStream& err, const QString& what) 
 
 } // namespace
 
+QString ReportCommand::synopsis() const {
+    return QStringLiteral("NAME ZN ") + SalesCommand::filterSynopsis() +
+           QStringLiteral(" (--pdf FILE | --rtf FILE | --xlsx FILE)");
+}
+
 QString ReportCommand::details() const {
     return QStringLiteral(
         "NAME: шаблон Report/NAME.fr3 рабочей папки без расширения (Rep1, RepGr, RepGrSk, RepGrDt, RepChek, RepNak); "
@@ -53,7 +58,7 @@ std::optional<ReportCommand::Options> ReportCommand::parse(const QStringList& ar
         const int output = int(kOutputs.indexOf(a));
         if (output < 0) {
             // Another option passes to the sales filters with its values.
-            const int values = a == QLatin1String("--codes") ? 2 : a.startsWith(QLatin1String("--")) ? 1 : 0;
+            const int values = a.startsWith(QLatin1String("--")) ? SalesCommand::valueCount(a) : 0;
             rest += args.mid(i, values + 1);
             i += values;
             continue;

@@ -23,10 +23,7 @@ public:
     QString description() const override {
         return QStringLiteral("печатный отчёт по продажам в файл PDF, RTF или XLSX");
     }
-    QString synopsis() const override {
-        return QStringLiteral("NAME ZN [--from DD-MM-YY] [--to DD-MM-YY] [--tax T] [--codes A B] [--name TEXT] "
-                              "[--sort COLUMN[:desc]] (--pdf FILE | --rtf FILE | --xlsx FILE)");
-    }
+    QString synopsis() const override;
     QString details() const override;
 
 protected:

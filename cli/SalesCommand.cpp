@@ -47,7 +47,7 @@ std::optional<SalesCommand::Options> SalesCommand::parse(const QStringList& args
     };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        const int values = a == QLatin1String("--codes") ? 2 : 1;
+        const int values = valueCount(a);
         const bool option = a.startsWith(QLatin1String("--"));
         if (!option) {
             if (!o.zn.isEmpty()) {

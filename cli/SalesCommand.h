@@ -36,9 +36,15 @@ public:
 
     QString name() const override { return QStringLiteral("sales"); }
     QString description() const override { return QStringLiteral("продажи РРО с фильтрами, как на вкладке"); }
+    // The sales filters, as `report` takes them too.
+    static QString filterSynopsis() {
+        return QStringLiteral("[--from DD-MM-YY] [--to DD-MM-YY] [--tax T] [--codes A B] [--name TEXT] "
+                              "[--sort COLUMN[:desc]]");
+    }
+    // How many values follow a filter option.
+    static int valueCount(const QString& option) { return option == QLatin1String("--codes") ? 2 : 1; }
     QString synopsis() const override {
-        return QStringLiteral("ZN [--from DD-MM-YY] [--to DD-MM-YY] [--tax T] [--codes A B] [--name TEXT] "
-                              "[--sort COLUMN[:desc]] [--csv FILE]");
+        return QStringLiteral("ZN ") + filterSynopsis() + QStringLiteral(" [--csv FILE]");
     }
     QString details() const override;
 

@@ -271,10 +271,8 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
             return QStringLiteral("архив повреждён");
         }
         if (out.write(buffer.constData(), n) != n) {
-            const QStorageInfo now(QFileInfo(targetPath).absolutePath());
-            return now.isValid() && now.bytesAvailable() < kChunk
-                       ? QStringLiteral("на диске нет места")
-                       : QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), out.errorString());
+            return fileError(targetPath,
+                             QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), out.errorString()));
         }
         if (progress) {
             progress(done, total);

@@ -15,12 +15,21 @@ public:
         return s;
     }
 
+    // A row refused because it is already stored: a failure the caller may take as "nothing to do".
+    static DbStatus duplicate(QString message) {
+        DbStatus s = failure(std::move(message));
+        s.m_duplicate = true;
+        return s;
+    }
+
     bool ok() const { return m_error.isEmpty(); }
     explicit operator bool() const { return ok(); }
     const QString& error() const { return m_error; }
+    bool isDuplicate() const { return m_duplicate; }
 
 private:
     QString m_error;
+    bool m_duplicate = false;
 };
 
 // A value read from the database, or the error text that kept it from being read.

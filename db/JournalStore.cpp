@@ -231,7 +231,7 @@ DbStatus JournalStore::insertDocument(const JournalDocument& doc) {
             return DbStatus::failure(s.seen.lastError().text());
         }
         if (stored > 0) {
-            return DbStatus::failure(duplicateMessage(r.zn, r.diChek));
+            return DbStatus::duplicate(duplicateMessage(r.zn, r.diChek));
         }
         // Bound by position, in the order of the statements' placeholders.
         QSqlQuery& head = s.head;

@@ -1,6 +1,7 @@
 #include "RestoreDatabase.h"
 
 #include "BackupConfig.h"
+#include "Schema.h"
 #include "SqliteFile.h"
 
 #include "common/Formats.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryFile>
 
 #include <array>
@@ -127,15 +129,27 @@ QString RestoreDatabase::verifyCopy() const {
     if (result != QStringList{QStringLiteral("ok")}) {
         return QStringLiteral("база данных в архиве повреждена");
     }
-    QStringList tables;
-    e = copy.column("SELECT name FROM sqlite_master WHERE type = 'table'", &tables);
+    QStringList tableColumns;
+    e = copy.column("SELECT m.name || char(9) || p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                    "WHERE m.type = 'table'",
+                    &tableColumns);
     if (!e.isEmpty()) {
         return QStringLiteral("в архиве не база данных (%1)").arg(e);
     }
+    QMap<QString, QStringList> layout;
+    for (const QString& pair : tableColumns) {
+        layout[pair.section(u'\t', 0, 0)] << pair.section(u'\t', 1);
+    }
+    const QStringList tables = layout.keys();
     for (const char* t : kRequiredTables) {
         if (!tables.contains(QLatin1String(t), Qt::CaseInsensitive)) {
             return QStringLiteral("в архиве не база данных программы (нет таблицы %1)").arg(QLatin1String(t));
         }
+    }
+    // The same judgement as when the database is opened: a copy that would be refused then is refused now,
+    // before anything is replaced.
+    if (const QString problem = Schema::layoutProblem(layout, false); !problem.isEmpty()) {
+        return QStringLiteral("в архиве не база данных программы (%1)").arg(problem);
     }
     return {};
 }

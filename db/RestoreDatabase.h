@@ -26,15 +26,12 @@ public:
     // PostgreSQL: nothing to restore here.
     bool isServerDatabase() const { return m_config.engine != Schema::Engine::SQLite; }
     static QString serverDatabaseText();
-    QString databasePath() const { return m_config.sqlitePath; }
 
     // Safe to run on any thread; `progress` reports the bytes taken from the archive.
     DbStatus check(const QString& archivePath, const DbArchive::Progress& progress = {},
                    const std::atomic_bool* cancel = nullptr);
     // Only after check() succeeded. `now` names an older kept copy.
     DbStatus replace(const QDateTime& now);
-    // Where the previous database went (empty when there was none).
-    QString keptPath() const { return m_keptPath; }
     // What the user is told after replace().
     QString doneText() const;
 

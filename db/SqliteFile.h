@@ -19,8 +19,6 @@ public:
     // Opens (and creates) a file that will receive a copy.
     QString create(const QString& path);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
-    sqlite3* handle() const { return m_db; }
     // The SQLite result code of the last failure (0 when none).
     int lastCode() const { return m_lastCode; }
     bool lastFailureWasLock() const;

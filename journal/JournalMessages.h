@@ -47,8 +47,7 @@ inline QString unreadableAnswer(const QString& what, const QString& field) {
 }
 // The database refused what was read; what was stored before stays.
 inline QString storeFailed(const QString& detail) {
-    return QStringLiteral("Ошибка Базы данных: %1\nЧтение остановлено; всё, что записано до этого, сохранено.")
-        .arg(detail);
+    return DbMessages::failed(detail) + QStringLiteral("\nЧтение остановлено; всё, что записано до этого, сохранено.");
 }
 
 // "Просмотр": the receipt viewer's caption, and what is said when the text cannot be shown whole.

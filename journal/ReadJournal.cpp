@@ -28,17 +28,10 @@ const QRegularExpression kTurnover(QStringLiteral("(.*?)\\t(.*?)\\t(.*?)\\t(.*?)
 const QRegularExpression kReturns(QStringLiteral("(.*?)\\t(.*?)\\t(.*?)\\t(.*?)\\t(.*?)\\t(.*?)\\t(.*?)\\t(.*?)\\t"),
                                   QRegularExpression::DotMatchesEverythingOption);
 
-// The placeholders the brand label holds when no register identified itself.
-bool isPlaceholder(const QString& title) {
-    return title == LinkMessages::korvalt() || title == LinkMessages::notConnected() ||
-           title == LinkMessages::connecting();
-}
-
 class ZReportReader {
 public:
     ZReportReader(OperationContext& ctx, Database& db, JournalReadSink& sink, const Request& request)
-        : m_ctx(ctx), m_db(db), m_store(db), m_sink(sink), m_request(request), m_link(ctx, LinkOperation::ReadJournal) {
-    }
+        : m_ctx(ctx), m_store(db), m_sink(sink), m_request(request), m_link(ctx, LinkOperation::ReadJournal) {}
 
     Result run();
 
@@ -51,7 +44,6 @@ private:
     bool readZReport(qint64 z);
 
     OperationContext& m_ctx;
-    Database& m_db;
     JournalStore m_store;
     JournalReadSink& m_sink;
     const Request& m_request;
@@ -124,7 +116,7 @@ bool ZReportReader::startMarker(qint64 start, qint64& lastStored) {
     marker.receipt.typeCh = QStringLiteral("Z -отчёт ");
     const DbStatus stored = m_store.insertDocument(marker);
     // A marker that is already there (a start number chosen twice) is no failure.
-    if (!stored && stored.error() != JournalStore::duplicateMessage(marker.receipt.zn, marker.receipt.diChek)) {
+    if (!stored && !stored.isDuplicate()) {
         fail(Outcome::StoreFailed, JournalMessages::storeFailed(stored.error()));
         return false;
     }
@@ -217,7 +209,7 @@ Result ZReportReader::run() {
         m_ctx.logLine(QStringLiteral("vid ") + connect.title);
         m_result.linkError = connect.linkError;
         m_result.outcome = connect.linkError ? Outcome::LinkFailed : Outcome::NotConnected;
-        if (!isPlaceholder(connect.title)) {
+        if (connect.connected) {
             m_result.outcome = Outcome::OtherRegister;
             m_result.message = JournalMessages::otherRegister();
             m_ctx.notify(LinkMessages::ravik(), m_result.message);
@@ -286,7 +278,7 @@ Result ZReportReader::run() {
 
     // "Стоп" ends the Z reports only: the documents are read all the same (a later "Стоп" ends those).
     m_ctx.linkState().allowRun();
-    ReceiptDownload::run(m_ctx, m_link, m_db, m_sink, m_request.zn, m_result);
+    ReceiptDownload::run(m_ctx, m_link, m_store, m_sink, m_request.zn, m_result);
     return m_result;
 }
 

@@ -33,9 +33,9 @@ const QString kRefresh = QStringLiteral("Обновить");
 
 class Download {
 public:
-    Download(OperationContext& ctx, RegisterLink& link, Database& db, JournalReadSink& sink, const QString& zn,
+    Download(OperationContext& ctx, RegisterLink& link, JournalStore& store, JournalReadSink& sink, const QString& zn,
              ReadJournal::Result& result)
-        : m_ctx(ctx), m_link(link), m_store(db), m_sink(sink), m_zn(zn), m_result(result),
+        : m_ctx(ctx), m_link(link), m_store(store), m_sink(sink), m_zn(zn), m_result(result),
           m_format(ctx.linkState().protocolVariant == 0 ? JournalFormat::Format2016 : JournalFormat::Format2021),
           m_route(RecordEnvelope::route(link.isLan(), ctx.linkState().protocolVariant)) {}
 
@@ -52,7 +52,7 @@ private:
 
     OperationContext& m_ctx;
     RegisterLink& m_link;
-    JournalStore m_store;
+    JournalStore& m_store;
     JournalReadSink& m_sink;
     QString m_zn;
     ReadJournal::Result& m_result;
@@ -174,7 +174,7 @@ bool Download::document(qint64 n) {
     const JournalDocument doc = decoder.takeDocument();
     const DbStatus stored = m_store.insertDocument(doc);
     if (!stored) {
-        if (stored.error() == JournalStore::duplicateMessage(doc.receipt.zn, doc.receipt.diChek)) {
+        if (stored.isDuplicate()) {
             trace(stored.error()); // another reader stored it meanwhile; nothing twice
             return true;
         }
@@ -255,9 +255,9 @@ void Download::run() {
 
 } // namespace
 
-void run(OperationContext& ctx, RegisterLink& link, Database& db, JournalReadSink& sink, const QString& zn,
+void run(OperationContext& ctx, RegisterLink& link, JournalStore& store, JournalReadSink& sink, const QString& zn,
          ReadJournal::Result& result) {
-    Download(ctx, link, db, sink, zn, result).run();
+    Download(ctx, link, store, sink, zn, result).run();
 }
 
 } // namespace ReceiptDownload

@@ -2,7 +2,7 @@
 
 #include "ReadJournal.h"
 
-class Database;
+class JournalStore;
 class JournalReadSink;
 class OperationContext;
 class RegisterLink;
@@ -13,7 +13,7 @@ class RegisterLink;
 namespace ReceiptDownload {
 
 // `result` carries the counts so far and receives the outcome.
-void run(OperationContext& ctx, RegisterLink& link, Database& db, JournalReadSink& sink, const QString& zn,
+void run(OperationContext& ctx, RegisterLink& link, JournalStore& store, JournalReadSink& sink, const QString& zn,
          ReadJournal::Result& result);
 
 } // namespace ReceiptDownload

@@ -2,36 +2,41 @@
 
 #include <QThread>
 
-bool BasicContext::setLogFile(const QString& path) {
-    if (m_logFile.isOpen()) {
-        m_logFile.close();
+namespace {
+
+bool openForAppend(QFile& file, const QString& path) {
+    if (file.isOpen()) {
+        file.close();
     }
-    m_logFile.setFileName(path);
-    return m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    file.setFileName(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
+// Flushed at once: a killed process leaves every line written so far.
+void appendLine(QFile& file, const QString& line) {
+    if (file.isOpen()) {
+        file.write((line + QLatin1Char('\n')).toUtf8());
+        file.flush();
+    }
+}
+
+} // namespace
+
+bool BasicContext::setLogFile(const QString& path) {
+    return openForAppend(m_logFile, path);
 }
 
 bool BasicContext::setJournalLogFile(const QString& path) {
-    if (m_journalFile.isOpen()) {
-        m_journalFile.close();
-    }
-    m_journalFile.setFileName(path);
-    return m_journalFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    return openForAppend(m_journalFile, path);
 }
 
 void BasicContext::journalLogLine(const QString& text) {
     m_journal << text;
-    if (m_journalFile.isOpen()) {
-        m_journalFile.write((text + QLatin1Char('\n')).toUtf8());
-        m_journalFile.flush();
-    }
+    appendLine(m_journalFile, text);
 }
 
 void BasicContext::appendToFile(const QString& prefix, const QString& text) {
-    if (!m_logFile.isOpen()) {
-        return;
-    }
-    m_logFile.write((prefix + text + QLatin1Char('\n')).toUtf8());
-    m_logFile.flush();
+    appendLine(m_logFile, prefix + text);
 }
 
 void BasicContext::logLine(const QString& text) {

@@ -18,8 +18,6 @@ public:
 
     bool isEmpty() const { return m_pattern.isEmpty(); }
     const QString& pattern() const { return m_pattern; }
-    bool isNumber() const { return m_kind == Kind::Number; }
-    bool isDate() const { return m_kind == Kind::Date; }
 
     // The value as the format shows it; a value the format does not fit shows as it is.
     QString apply(const ReportValue& value) const;

@@ -55,15 +55,6 @@ void Expression::fillSlots(const EvalScope& all, std::vector<ReportValue>& value
     }
 }
 
-bool Expression::usesPageCount() const {
-    for (const Node& n : m_nodes) {
-        if (n.op == Op::Builtin && Builtin(n.kind) == Builtin::TotalPages) {
-            return true;
-        }
-    }
-    return false;
-}
-
 ReportValue Expression::eval(int i, const EvalScope& s) const {
     const Node& n = m_nodes[size_t(i)];
     switch (n.op) {

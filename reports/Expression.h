@@ -90,7 +90,6 @@ public:
     int assignSlots(int next);
     // Evaluates the whole-report aggregates into `values` (already sized).
     void fillSlots(const EvalScope& all, std::vector<ReportValue>& values) const;
-    bool usesPageCount() const;
 
     // Parser side.
     int add(Node n);

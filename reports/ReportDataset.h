@@ -14,7 +14,6 @@ public:
     ReportDataset(QString name, QStringList columns);
 
     const QString& name() const { return m_name; }
-    const QStringList& columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
     int rowCount() const { return m_rows; }
     // The column of this name (exact, then ignoring case); -1 when there is none.

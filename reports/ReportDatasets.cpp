@@ -1,5 +1,7 @@
 #include "ReportDatasets.h"
 
+#include "SalesFields.h"
+
 namespace {
 
 QVariant optional(const std::optional<double>& v) {
@@ -15,10 +17,11 @@ QVariant dateTime(const QDateTime& dt) {
 namespace ReportDatasets {
 
 ReportDataset sales(const QVector<LineRow>& lines) {
-    ReportDataset d(kSales, {QStringLiteral("pr"), QStringLiteral("di_pr"), QStringLiteral("di_chek"),
-                             QStringLiteral("data_pr"), QStringLiteral("code_pr"), QStringLiteral("name_pr"),
-                             QStringLiteral("qty_pr"), QStringLiteral("price_pr"), QStringLiteral("sum_pr"),
-                             QStringLiteral("tax_pr"), QStringLiteral("zn"), QStringLiteral("dep")});
+    QStringList columns;
+    for (int i = 0; i < SalesFields::kCount; ++i) {
+        columns << SalesFields::name(SalesField(i));
+    }
+    ReportDataset d(kSales, columns);
     d.reserve(int(lines.size()));
     for (const LineRow& l : lines) {
         d.appendRow({l.pr, optional(l.diPr), l.diChek, dateTime(l.dataPr), l.codePr, l.namePr, optional(l.qtyPr),

@@ -26,8 +26,6 @@ public:
     bool isExact() const { return m_kind == Kind::Number && m_exact; }
     qint64 micros() const { return m_micros; }
     double toDouble() const;
-    const QString& textValue() const { return m_text; }
-    const QDateTime& dateTimeValue() const { return m_dateTime; }
     bool toBool() const;
 
     // The value as a number: numbers as they are, texts that read as a decimal number ("12.50"); else null.

@@ -72,12 +72,12 @@ DbStatus SalesLoader::run(Database& db, const QString& zn, const SalesFilter& fi
         return DbStatus::failure(q.error());
     }
     const QSqlRecord rec = q->record();
-    const int cPr = rec.indexOf(QStringLiteral("pr")), cDiPr = rec.indexOf(QStringLiteral("di_pr")),
-              cDiChek = rec.indexOf(QStringLiteral("di_chek")), cData = rec.indexOf(QStringLiteral("data_pr")),
-              cCode = rec.indexOf(QStringLiteral("code_pr")), cName = rec.indexOf(QStringLiteral("name_pr")),
-              cQty = rec.indexOf(QStringLiteral("qty_pr")), cPrice = rec.indexOf(QStringLiteral("price_pr")),
-              cSum = rec.indexOf(QStringLiteral("sum_pr")), cTax = rec.indexOf(QStringLiteral("tax_pr")),
-              cZn = rec.indexOf(QStringLiteral("zn")), cDep = rec.indexOf(QStringLiteral("dep"));
+    auto column = [&rec](SalesField f) { return rec.indexOf(SalesFields::name(f)); };
+    const int cPr = column(SalesField::Pr), cDiPr = column(SalesField::DiPr), cDiChek = column(SalesField::DiChek),
+              cData = column(SalesField::DataPr), cCode = column(SalesField::CodePr),
+              cName = column(SalesField::NamePr), cQty = column(SalesField::QtyPr),
+              cPrice = column(SalesField::PricePr), cSum = column(SalesField::SumPr), cTax = column(SalesField::TaxPr),
+              cZn = column(SalesField::Zn), cDep = column(SalesField::Dep);
 
     // Texts get their numbers in the order they first appear, continuing in each chunk where the last one ended.
     QHash<QString, quint32> ids;
@@ -142,11 +142,11 @@ DbStatus SalesLoader::run(Database& db, const QString& zn, const SalesFilter& fi
             }
         }
     }
-    if (q->lastError().isValid()) {
-        return DbStatus::failure(q->lastError().text());
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
     }
-    if (!chunk.rows.isEmpty() && !handOver()) {
-        return {};
+    if (!chunk.rows.isEmpty()) {
+        handOver(); // a refusal here changes nothing: this is the last chunk
     }
     return {};
 }

@@ -21,9 +21,6 @@ public:
     LineRow at(int i) const { return m_table.line(m_order[i]); }
     // A field as the sales grid shows it ("0.000", "0.00", "dd-MM-yy hh:mm:ss").
     QString text(int i, SalesField field) const { return m_table.text(m_order[i], field); }
-    // A number or time field (time in milliseconds of the wall clock); empty for NULL or a text field.
-    std::optional<double> number(int i, SalesField field) const { return m_table.number(m_order[i], field); }
-    QDate day(int i) const { return m_table.day(m_order[i]); }
 
     // All rows as plain values, in shown order.
     QVector<LineRow> lines() const;

@@ -41,14 +41,6 @@ qint64 SalesTable::julianDay(qint64 ms) {
     return floorDiv(ms, kMsPerDay) + kJulianDayOf1970;
 }
 
-QDate SalesTable::day(int i) const {
-    const Row& r = m_rows[i];
-    if (r.nulls & NullDataPr) {
-        return {};
-    }
-    return QDate::fromJulianDay(julianDay(r.dataMs));
-}
-
 LineRow SalesTable::line(int i) const {
     const Row& r = m_rows[i];
     auto opt = [&r](NullBit bit, double v) { return (r.nulls & bit) ? std::nullopt : std::optional<double>(v); };

@@ -59,8 +59,6 @@ public:
     std::optional<double> number(int i, SalesField field) const;
     // The text field's number into the text list.
     quint32 textId(int i, SalesField field) const;
-    // The day of the sale; invalid for a line without time.
-    QDate day(int i) const;
 
     static qint64 toMs(const QDate& date, const QTime& time);
     static QDateTime toDateTime(qint64 ms);

@@ -11,7 +11,6 @@ constexpr int kMaxText = 4000;
 
 std::optional<TextTemplate> TextTemplate::parse(const QString& text, QString* error) {
     TextTemplate t;
-    t.m_source = text;
     QString literal;
     int i = 0;
     while (i < text.size()) {
@@ -74,15 +73,6 @@ QString TextTemplate::evaluate(const EvalScope& scope, const DisplayFormat& form
         }
     }
     return out;
-}
-
-bool TextTemplate::isConstant() const {
-    for (const Part& p : m_parts) {
-        if (!p.expression.isEmpty()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::vector<Expression*> TextTemplate::expressions() {

@@ -20,8 +20,6 @@ public:
     // (a spreadsheet cell keeps it as a number or a date).
     QString evaluate(const EvalScope& scope, const DisplayFormat& format, ReportValue* single = nullptr) const;
     bool isSingleExpression() const { return m_parts.size() == 1 && !m_parts[0].expression.isEmpty(); }
-    bool isConstant() const;
-    const QString& source() const { return m_source; }
 
     std::vector<Expression*> expressions();
     std::vector<const Expression*> expressions() const;
@@ -31,6 +29,5 @@ private:
         QString literal;
         Expression expression;
     };
-    QString m_source;
     std::vector<Part> m_parts;
 };

@@ -2,7 +2,9 @@
 
 #include "ReportRows.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <xlsxwriter.h>
 
@@ -133,14 +135,37 @@ private:
     std::vector<lxw_format*> m_formats;
 };
 
+// The finished workbook replaces the target in one step, so an old file is never lost to a failed export.
+ReportStatus placeWhole(const QString& part, const QString& path) {
+    QFile from(part);
+    QSaveFile to(path);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly)) {
+        return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»").arg(path));
+    }
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(1 << 20);
+        if (chunk.isEmpty() || to.write(chunk) != chunk.size()) {
+            return ReportStatus::failure(
+                QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
+        }
+    }
+    if (!to.commit()) {
+        return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
+    }
+    return {};
+}
+
 } // namespace
 
 ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
-    // Written beside the target and renamed at the end: a failed export leaves no half workbook.
+    // Written beside the target and put in place whole at the end: a failed export leaves no half workbook.
     const QString part = path + QStringLiteral(".part");
     lxw_workbook_options wbOptions{};
     wbOptions.constant_memory = LXW_TRUE; // rows go straight to disk: a year of sales stays small
     wbOptions.use_zip64 = LXW_TRUE;
+    // The library's own temporary files go where the user may write (its default on Windows is the drive's root).
+    QByteArray tempFolder = QFile::encodeName(QDir::tempPath());
+    wbOptions.tmpdir = tempFolder.data();
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(part).constData(), &wbOptions);
     if (!wb) {
         return ReportStatus::failure(QStringLiteral("Не удалось создать файл «%1»").arg(path));
@@ -212,10 +237,7 @@ ReportStatus write(const PreparedReport& report, const QString& path, const Repo
             QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
     }
     if (status.ok()) {
-        QFile::remove(path);
-        if (!QFile::rename(part, path)) {
-            status = ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»").arg(path));
-        }
+        status = placeWhole(part, path);
     }
     QFile::remove(part);
     return status;

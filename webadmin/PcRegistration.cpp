@@ -32,7 +32,7 @@ std::optional<QUrl> prepare(OperationContext& ctx, const Options& options) {
 }
 
 void fetchWhiteList(OperationContext& ctx, const QUrl& base, const Options& options, Result& result) {
-    RegisterWebClient client(ctx, base, {options.port, options.limits});
+    RegisterWebClient client(ctx, base, options);
     ctx.traceLine(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
     const RegisterWebClient::Reply reply = client.get(QStringLiteral("/cgi/tbl/whiteIP"));
     if (ctx.stopRequested()) {
@@ -62,7 +62,7 @@ Result run(OperationContext& ctx, Action action, const Options& options) {
     const QString path =
         action == Action::Register ? QStringLiteral("/cgi/proc/register") : QStringLiteral("/cgi/proc/register?clear");
     {
-        RegisterWebClient client(ctx, *base, {options.port, options.limits});
+        RegisterWebClient client(ctx, *base, options);
         ctx.traceLine(QStringLiteral("проверка связи с рро"));
         ctx.traceLine(QStringLiteral("Get запрос %1 ").arg(path));
         // The answer's body says nothing the command relies on.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpTransfer.h"
+#include "RegisterWebClient.h"
 
 #include <QString>
 
@@ -15,10 +15,7 @@ namespace PcRegistration {
 
 enum class Action { Register, Unregister };
 
-struct Options {
-    quint16 port = 80;
-    HttpTransfer::Limits limits; // per request: 10 s, 1 MB
-};
+using Options = RegisterWebClient::Options;
 
 struct Result {
     bool started = false;     // a LAN register with a usable address (otherwise the user was told why)

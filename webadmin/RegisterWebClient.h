@@ -18,7 +18,7 @@ class RegisterWebClient {
 public:
     struct Options {
         quint16 port = 80;
-        HttpTransfer::Limits limits;
+        HttpTransfer::Limits limits; // per request: 10 s, 1 MB
     };
 
     struct Reply {

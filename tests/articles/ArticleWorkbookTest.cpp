@@ -72,6 +72,7 @@ TEST(ArticleWorkbook, GridSavedAndReadBack) {
 
     ArticleSheet loaded;
     loaded.setChangeMark(4, 2, true);
+    loaded.setChangeMark(3, 30, true); // far from the top: the grid is never cut short while the rows are written
     const ArticleWorkbook::Result read = ArticleWorkbook::LoadGridXls(loaded, file);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(loaded.rowCount(), 43);
@@ -80,6 +81,7 @@ TEST(ArticleWorkbook, GridSavedAndReadBack) {
     EXPECT_EQ(loaded.text(0, 0), QStringLiteral("Код")) << "the grid's titles stay";
     EXPECT_EQ(loaded.text(20, 0), QString());
     EXPECT_TRUE(loaded.changeMark(4, 2)) << "cells written one at a time keep their marks";
+    EXPECT_TRUE(loaded.changeMark(3, 30));
 }
 
 TEST(ArticleWorkbook, WorkbooksOfOtherWritersRead) {
