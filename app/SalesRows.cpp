@@ -30,6 +30,12 @@ SalesRows::~SalesRows() {
 void SalesRows::stop() {
     m_cancel->store(true);
     m_pool.waitForDone();
+    if (m_db) {
+        // The reading thread's connection is closed on that thread, before the database goes or is replaced.
+        Database* db = m_db;
+        m_pool.start([db] { db->closeThreadConnections(); });
+        m_pool.waitForDone();
+    }
     ++m_generation; // whatever it sent and is still queued is dropped
     if (m_loading) {
         setLoading(false);

@@ -39,7 +39,8 @@ public:
     void setFilter(const SalesFilter& filter);
     const SalesFilter& filter() const { return m_filter; }
     void reload();
-    // Ends a running read and waits for its thread (before the database is closed, e.g. for a restore).
+    // Ends a running read, has its thread close its connection and waits for it (before the database is closed,
+    // e.g. for a restore). The next reload opens a new one.
     void stop();
     // Lines of the query are still being read.
     bool isLoading() const { return m_loading; }

@@ -4,8 +4,8 @@
 
 #include <QAtomicInt>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,17 +15,39 @@ namespace {
 
 QAtomicInt g_instances;
 
-// An existing file that does not start like an SQLite database must be left untouched: SQLite would
-// report it only on the first read, and a careless "create the schema" must never write over it.
-bool looksLikeSqlite(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return false;
+// SQLite's result code for a file that is not a database.
+const QString kNotADatabase = QStringLiteral("26");
+
+// The connections whose thread still runs, by name, across every Database of the process: a thread's
+// connection is forgotten here when the thread finishes, which may be after its Database is gone.
+QMutex g_liveMutex;
+QHash<QString, QThread*> g_live;
+
+void markLive(const QString& name, QThread* thread) {
+    QMutexLocker lock(&g_liveMutex);
+    g_live.insert(name, thread);
+}
+
+void forgetLive(const QString& name) {
+    QMutexLocker lock(&g_liveMutex);
+    g_live.remove(name);
+}
+
+// The thread that owns a connection, or null once that thread has finished.
+QThread* liveOwner(const QString& name) {
+    QMutexLocker lock(&g_liveMutex);
+    return g_live.value(name, nullptr);
+}
+
+void closeAndRemove(const QString& name) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid()) {
+            db.close();
+        }
     }
-    if (f.size() == 0) {
-        return true; // SQLite treats an empty file as an empty database
-    }
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    QSqlDatabase::removeDatabase(name);
+    forgetLive(name);
 }
 
 } // namespace
@@ -83,10 +105,12 @@ QSqlDatabase Database::connection(QString* error, const QString& purpose) {
 DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
     const bool sqlite = m_config.engine == Schema::Engine::SQLite;
     if (sqlite) {
+        // Only stat() here: the file is never opened beside SQLite. On POSIX, closing any descriptor of the file
+        // drops every lock the process holds on it, and another process would then take our connections' WAL
+        // for its own to delete. Whether it is a database at all SQLite tells below, before anything is written.
         const QFileInfo fi(m_config.sqlitePath);
-        if (fi.exists() && (!fi.isFile() || !looksLikeSqlite(m_config.sqlitePath))) {
-            return DbStatus::failure(
-                QStringLiteral("%1: не файл базы данных SQLite").arg(QDir::toNativeSeparators(m_config.sqlitePath)));
+        if (fi.exists() && !fi.isFile()) {
+            return DbStatus::failure(notSqliteText());
         }
         if (!fi.exists() && !QDir().mkpath(fi.absolutePath())) {
             return DbStatus::failure(
@@ -125,9 +149,10 @@ DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
         // The file must really be a database, and ours or empty, before anything is written to it: the journal
         // mode below is stored in the file.
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            const QString e = q.lastError().text();
+            const QSqlError e = q.lastError();
+            q = QSqlQuery();
             db.close();
-            return DbStatus::failure(e);
+            return DbStatus::failure(e.nativeErrorCode() == kNotADatabase ? notSqliteText() : e.text());
         }
         q.finish();
         if (const DbStatus st = checkLayout(db, false); !st) {
@@ -172,18 +197,15 @@ DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
         names << name;
         thread->setProperty("ravikDbCleanup", names);
         QObject::connect(
-            thread, &QThread::finished, thread,
-            [name] {
-                {
-                    QSqlDatabase db = QSqlDatabase::database(name, false);
-                    db.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            },
-            Qt::DirectConnection);
+            thread, &QThread::finished, thread, [name] { closeAndRemove(name); }, Qt::DirectConnection);
     }
+    markLive(name, thread);
     *out = db;
     return {};
+}
+
+QString Database::notSqliteText() const {
+    return QStringLiteral("%1: не файл базы данных SQLite").arg(QDir::toNativeSeparators(m_config.sqlitePath));
 }
 
 DbStatus Database::checkLayout(const QSqlDatabase& db, bool othersAllowed) const {
@@ -239,14 +261,18 @@ void Database::closeAll() {
         names.swap(m_names);
         m_schemaReady = false;
     }
+    QThread* self = QThread::currentThread();
     for (const QString& name : names) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isValid()) {
-                db.close();
-            }
+        QThread* owner = liveOwner(name);
+        if (owner != nullptr && owner != self) {
+            // A connection is not closed from another thread (QtSql forbids it and the driver may be in use
+            // there): its thread closes it itself, at the latest when it finishes.
+            qWarning("Database: connection %s still belongs to a running thread; left to it", qPrintable(name));
+            QMutexLocker lock(&m_mutex);
+            m_names.insert(name);
+            continue;
         }
-        QSqlDatabase::removeDatabase(name);
+        closeAndRemove(name);
     }
 }
 
@@ -265,13 +291,7 @@ void Database::closeThreadConnections() {
         }
     }
     for (const QString& name : std::as_const(mine)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isValid()) {
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+        closeAndRemove(name);
     }
 }
 

@@ -28,8 +28,9 @@ public:
     // A `purpose` gives the thread a second connection of its own: a view that reads a large result a page at a
     // time keeps its statement open there, without holding an old snapshot on the thread's main connection.
     QSqlDatabase connection(QString* error = nullptr, const QString& purpose = QString());
-    // Closes and forgets every connection of every thread (the restore replaces the file after this).
-    // A connection can only be closed on its own thread: other threads call closeThreadConnections() first.
+    // Closes and forgets the connections of the calling thread and of threads that have finished (the restore
+    // replaces the file after this). A connection of another running thread is left to it and logged: threads
+    // that used the database call closeThreadConnections() first.
     void closeAll();
     // Closes and forgets the calling thread's connections.
     void closeThreadConnections();
@@ -44,6 +45,7 @@ private:
     // Whether the database's tables are ours (see Schema::layoutProblem); reads only.
     DbStatus checkLayout(const QSqlDatabase& db, bool othersAllowed) const;
     DbStatus createSchema(QSqlDatabase& db);
+    QString notSqliteText() const;
 
     DatabaseConfig m_config;
     int m_instance;

@@ -7,6 +7,10 @@ struct sqlite3;
 
 // A plain SQLite connection to one file, outside QtSql: the backup and the restore need SQLite's own backup
 // facility, its lock modes and its error codes. Errors are Russian texts for the user.
+// It goes through the same SQLite library as QtSql's driver, which keeps the POSIX locks of a file for all
+// connections of the process together and closes none of its descriptors while a lock is held: opening the
+// database here beside the window's connections keeps their locks (a descriptor of our own, e.g. a QFile, would
+// drop them all when closed).
 class SqliteFile {
 public:
     SqliteFile() = default;

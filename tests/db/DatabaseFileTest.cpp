@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@ TEST(DatabaseFile, SomethingElseInItsPlaceIsReportedAndKept) {
     } cases[] = {
         {"text file", false, garbage},
         {"file with a damaged header", false, QByteArray("SQLite format 2\0", 16) + garbage},
+        {"a few bytes", false, "hi\n"},
         {"folder", true, {}},
     };
     for (const Case& c : cases) {
@@ -56,12 +60,39 @@ TEST(DatabaseFile, SomethingElseInItsPlaceIsReportedAndKept) {
         Database db(DatabaseConfig::sqlite(path));
         const DbStatus st = db.open();
         EXPECT_FALSE(st.ok()) << c.what;
-        EXPECT_FALSE(st.error().isEmpty()) << c.what;
+        EXPECT_TRUE(st.error().endsWith("не файл базы данных SQLite")) << c.what << ": " << st.error().toStdString();
         EXPECT_FALSE(RegisterStore(db).all().ok()) << c.what;
         if (!c.directory) {
             EXPECT_EQ(readAll(path), c.bytes) << c.what << ": the file must stay as it was";
         }
     }
+}
+
+// QtSql forbids closing a connection from another thread; the thread that opened it closes it.
+TEST(DatabaseFile, ClosingLeavesAnotherRunningThreadsConnectionToIt) {
+    QTemporaryDir dir;
+    Database db(DatabaseConfig::sqlite(QDir(dir.path()).filePath("bazes/bazess.db")));
+    ASSERT_TRUE(db.open().ok());
+    QSemaphore opened;
+    QSemaphore closeNow;
+    QStringList namesInThread;
+    QThread* worker = QThread::create([&] {
+        EXPECT_TRUE(db.open().ok());
+        opened.release();
+        closeNow.acquire();
+        db.closeThreadConnections();
+        namesInThread = QSqlDatabase::connectionNames();
+    });
+    worker->start();
+    opened.acquire();
+    ASSERT_EQ(QSqlDatabase::connectionNames().size(), 2);
+    db.closeAll();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), 1) << "the worker's own stays with it";
+    closeNow.release();
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(namesInThread.isEmpty());
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
 }
 
 TEST(Schema, LayoutOfWhatIsAlreadyThere) {
