@@ -127,6 +127,24 @@ bool RegisterList::submit(bool reactivate) {
             return false;
         }
     }
+    // One row per factory number: the journals are keyed by it. A changed row against the grid's other rows, and
+    // against the table as it is now (another window or ravikpro-cli may have added the number meanwhile).
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (!m_model->isDirty(m_model->index(r, m_model->znColumn()))) {
+            continue;
+        }
+        const QString zn = m_model->text(r, m_model->znColumn());
+        for (int other = 0; other < m_model->rowCount(); ++other) {
+            if (other != r && m_model->text(other, m_model->znColumn()) == zn) {
+                emit failed(RegisterStore::duplicateText(zn));
+                return false;
+            }
+        }
+        if (const DbStatus unique = RegisterStore::checkUnique(m_model->database(), zn, m_model->rowId(r)); !unique) {
+            emit failed(unique.error());
+            return false;
+        }
+    }
     const qint64 keepId = m_model->rowId(m_activeRow);
     if (!m_model->submitAll()) {
         emit failed(DbMessages::failed(m_model->lastError().text()));

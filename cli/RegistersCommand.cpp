@@ -71,7 +71,11 @@ int RegistersCommand::run(const QStringList& args, CommandContext& ctx, Database
     row.ip = args[3];
     const auto id = store.add(row);
     if (!id) {
-        ctx.err << "Ошибка Базы данных: " << id.error() << "\n";
+        if (id.error() == RegisterStore::duplicateText(row.zn)) {
+            ctx.err << id.error() << "\n";
+        } else {
+            ctx.err << "Ошибка Базы данных: " << id.error() << "\n";
+        }
         return ExitFailure;
     }
     return ExitDone;

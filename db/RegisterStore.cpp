@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Sql.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
@@ -71,29 +72,81 @@ QString RegisterStore::factoryNumberProblem(const QString& zn) {
     return {};
 }
 
+QString RegisterStore::duplicateText(const QString& zn) {
+    return QStringLiteral("РРО с заводским номером «%1» уже есть в таблице РРО").arg(zn);
+}
+
+DbStatus RegisterStore::checkUnique(const QSqlDatabase& db, const QString& zn, qint64 exceptId) {
+    auto q = Sql::run(db, QStringLiteral("SELECT count(*) FROM tb_zn WHERE zn = :zn AND id_zn <> :id"),
+                      {{":zn", zn}, {":id", exceptId}});
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    if (!q->next()) {
+        return DbStatus::failure(q->lastError().text());
+    }
+    return q->value(0).toLongLong() == 0 ? DbStatus() : DbStatus::failure(duplicateText(zn));
+}
+
 DbResult<qint64> RegisterStore::add(const RegisterRow& row) {
     if (const QString problem = factoryNumberProblem(row.zn); !problem.isEmpty()) {
         return DbStatus::failure(problem);
     }
-    return Sql::insert(m_db.connection(),
-                       QStringLiteral("INSERT INTO tb_zn (zn, ip, pass, inf) VALUES (:zn, :ip, :pass, :inf)"), "id_zn",
-                       {{":zn", Sql::text(row.zn, "tb_zn", "zn")},
-                        {":ip", Sql::text(row.ip, "tb_zn", "ip")},
-                        {":pass", Sql::text(row.pass, "tb_zn", "pass")},
-                        {":inf", Sql::text(row.inf, "tb_zn", "inf")}});
+    // The documents of a register are keyed by its factory number: a second row with the same number would mix
+    // two registers' journals. The insert itself checks again (one statement, so a process adding the same number
+    // meanwhile cannot slip in between); no transaction of its own, so it may run inside the caller's.
+    const QSqlDatabase db = m_db.connection();
+    if (const DbStatus unique = checkUnique(db, row.zn, 0); !unique) {
+        return unique;
+    }
+    const bool pg = db.driverName() == QLatin1String("QPSQL");
+    QString sql = QStringLiteral("INSERT INTO tb_zn (zn, ip, pass, inf) SELECT :zn, :ip, :pass, :inf "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM tb_zn WHERE zn = :zn2)");
+    if (pg) {
+        sql += QStringLiteral(" RETURNING id_zn");
+    }
+    const QVariant zn = Sql::text(row.zn, "tb_zn", "zn");
+    auto q = Sql::run(db, sql,
+                      {{":zn", zn},
+                       {":ip", Sql::text(row.ip, "tb_zn", "ip")},
+                       {":pass", Sql::text(row.pass, "tb_zn", "pass")},
+                       {":inf", Sql::text(row.inf, "tb_zn", "inf")},
+                       {":zn2", zn}});
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    if (pg) {
+        if (!q->next()) {
+            return q->lastError().isValid() ? DbStatus::failure(q->lastError().text())
+                                            : DbStatus::failure(duplicateText(row.zn));
+        }
+        return q->value(0).toLongLong();
+    }
+    if (q->numRowsAffected() == 0) {
+        return DbStatus::failure(duplicateText(row.zn));
+    }
+    const QVariant id = q->lastInsertId();
+    if (!id.isValid() || id.isNull()) {
+        return DbStatus::failure(QStringLiteral("INSERT returned no key"));
+    }
+    return id.toLongLong();
 }
 
 DbStatus RegisterStore::update(const RegisterRow& row) {
     if (const QString problem = factoryNumberProblem(row.zn); !problem.isEmpty()) {
         return DbStatus::failure(problem);
     }
-    auto q = Sql::run(m_db.connection(),
-                      QStringLiteral("UPDATE tb_zn SET zn = :zn, ip = :ip, pass = :pass, inf = :inf WHERE id_zn = :id"),
-                      {{":zn", Sql::text(row.zn, "tb_zn", "zn")},
-                       {":ip", Sql::text(row.ip, "tb_zn", "ip")},
-                       {":pass", Sql::text(row.pass, "tb_zn", "pass")},
-                       {":inf", Sql::text(row.inf, "tb_zn", "inf")},
-                       {":id", row.id}});
+    const QSqlDatabase db = m_db.connection();
+    if (const DbStatus unique = checkUnique(db, row.zn, row.id); !unique) {
+        return unique;
+    }
+    auto q =
+        Sql::run(db, QStringLiteral("UPDATE tb_zn SET zn = :zn, ip = :ip, pass = :pass, inf = :inf WHERE id_zn = :id"),
+                 {{":zn", Sql::text(row.zn, "tb_zn", "zn")},
+                  {":ip", Sql::text(row.ip, "tb_zn", "ip")},
+                  {":pass", Sql::text(row.pass, "tb_zn", "pass")},
+                  {":inf", Sql::text(row.inf, "tb_zn", "inf")},
+                  {":id", row.id}});
     return q ? DbStatus() : DbStatus::failure(q.error());
 }
 

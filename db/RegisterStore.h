@@ -21,9 +21,11 @@ public:
     // The first register with this factory number.
     DbResult<std::optional<RegisterRow>> findByZn(const QString& zn);
     DbResult<std::optional<RegisterRow>> findById(qint64 id);
-    // Adds a register; returns its id_zn. A factory number with a control character is refused.
+    // Adds a register; returns its id_zn. A factory number with a control character, or one already in the
+    // table, is refused.
     DbResult<qint64> add(const RegisterRow& row);
-    // Writes zn, ip, pass and inf of the row with row.id. A factory number with a control character is refused.
+    // Writes zn, ip, pass and inf of the row with row.id. A factory number with a control character, or one of
+    // another row, is refused.
     DbStatus update(const RegisterRow& row);
     // The receipt header read from the register.
     DbStatus setInf(qint64 id, const QString& inf);
@@ -33,6 +35,9 @@ public:
     // Why a factory number cannot be stored: TAB, a line break or another control character in it (it names the
     // register in the list, the exchange and the files). Empty when it can.
     static QString factoryNumberProblem(const QString& zn);
+    // Fails with duplicateText() when another row than `exceptId` (0: any row) has this factory number.
+    static DbStatus checkUnique(const QSqlDatabase& db, const QString& zn, qint64 exceptId);
+    static QString duplicateText(const QString& zn);
 
 private:
     // The first row of a query, none, or the error that ended the rows.

@@ -14,6 +14,7 @@
 #include "app/SalesTableModel.h"
 #include "app/TableModel.h"
 #include "support/DatabaseFiles.h"
+#include "support/TestSupport.h"
 
 #include "common/Formats.h"
 #include "db/Database.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
@@ -73,6 +75,11 @@ protected:
         m_app = std::make_unique<Application>(Application::Options{m_dir.path(), {}});
         m_app->start();
         QCoreApplication::processEvents();
+    }
+
+    // ravikpro-cli on the same working folder, as a process of its own.
+    int runCliFor(QStringList args) const {
+        return TestSupport::runCliProcess(QStringList{"--workdir", m_dir.path()} + args);
     }
 
     Form1* main() const { return m_app->mainWindow(); }
@@ -203,12 +210,14 @@ TEST_F(DataFormTest, BrokenDatabaseIsReportedOnceAndTheWindowOpens) {
     }
 }
 
+// A database of an older version may hold one factory number twice.
 TEST_F(DataFormTest, SameFactoryNumberTwiceMakesTheFirstActive) {
     seed([](Database& db) {
-        RegisterStore s(db);
-        s.add({0, "КФ0001", "192.168.1.220", "LAN", "first"});
-        s.add({0, "КФ0002", "9600", "COM1", {}});
-        s.add({0, "КФ0001", "115200", "COM3", "second"});
+        QSqlQuery q(db.connection());
+        for (const char* values : {"('КФ0001', '192.168.1.220', 'LAN', 'first')", "('КФ0002', '9600', 'COM1', '')",
+                                   "('КФ0001', '115200', 'COM3', 'second')"}) {
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO tb_zn (zn, ip, pass, inf) VALUES ") + values));
+        }
     });
     start();
     EXPECT_EQ(Parts::registerSelector(main())->count(), 3);
@@ -421,10 +430,23 @@ TEST_F(DataFormTest, RegisterTableEditing) {
         EXPECT_EQ(RegisterStore(db).all()->at(2).zn, "КТ0000555");
         EXPECT_TRUE(registers()->hasPendingEdits());
     }
+    // A number of another row, of the grid or added meanwhile by another program, is refused the same way.
+    ASSERT_EQ(runCliFor({"registers", "add", "КТ0000999", "LAN", "127.0.0.1"}), 0);
+    for (const QString& zn : {QStringLiteral("КФ0001"), QStringLiteral("КТ0000999")}) {
+        SCOPED_TRACE(zn.toStdString());
+        m_shown.clear();
+        model->setData(model->index(2, model->znColumn()), zn);
+        tab->navigator()->button(DbNavigator::Action::Post)->click();
+        ASSERT_EQ(m_shown.size(), 1u);
+        EXPECT_EQ(m_shown[0].text, QStringLiteral("РРО с заводским номером «%1» уже есть в таблице РРО").arg(zn));
+        EXPECT_EQ(RegisterStore(db).all()->at(2).zn, "КТ0000555");
+        EXPECT_TRUE(registers()->hasPendingEdits());
+    }
     model->setData(model->index(2, model->znColumn()), QStringLiteral("КТ0000555"));
     tab->navigator()->button(DbNavigator::Action::Post)->click();
     EXPECT_FALSE(registers()->hasPendingEdits());
     m_shown.clear();
+    ASSERT_TRUE(RegisterStore(db).remove((*RegisterStore(db).findByZn("КТ0000999"))->id).ok());
 
     // Delete asks first; "no" keeps the row.
     MessageBox::setNextAnswer(false);

@@ -34,6 +34,12 @@ TEST(RegistersCommand, AddThenList) {
     // The window sees the same rows.
     Database db(DatabaseConfig::fromWorkingFolder(wd));
     EXPECT_EQ(RegisterStore(db).all()->size(), 3);
+
+    // A factory number is in the table once.
+    r = runCli({"--workdir", wd, "registers", "add", "КР0000777", "LAN", "127.0.0.1"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("РРО с заводским номером «КР0000777» уже есть в таблице РРО\n"));
+    EXPECT_EQ(RegisterStore(db).all()->size(), 3);
 }
 
 TEST(RegistersCommand, UsageErrorsExitWithTwo) {

@@ -136,18 +136,31 @@ TEST_P(StoreTest, RegistersAreListedUpdatedAndRemoved) {
     RegisterStore store(db());
     const qint64 a = *store.add({0, "КФ0001", "192.168.1.220", "LAN", {}});
     const qint64 b = *store.add({0, "КФ0002", "115200", "COM3", {}});
-    const qint64 dup = *store.add({0, "КФ0001", "9600", "COM1", {}});
-    EXPECT_EQ((*store.findByZn("КФ0001"))->id, a) << "the first register with a number wins";
+    const qint64 c = *store.add({0, "КФ0003", "9600", "COM1", {}});
+    EXPECT_EQ((*store.findByZn("КФ0001"))->id, a);
     EXPECT_FALSE(store.findByZn("нет")->has_value());
 
     ASSERT_TRUE(store.update({b, "КФ0002", "19200", "COM4", "Шапка"}).ok());
     ASSERT_TRUE(store.setInf(a, QStringLiteral("ТОВ \"Каса\"")).ok());
-    ASSERT_TRUE(store.remove(dup).ok());
+    ASSERT_TRUE(store.remove(c).ok());
     const QVector<RegisterRow> rows = *store.all();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].inf, QStringLiteral("ТОВ \"Каса\""));
     EXPECT_EQ(rows[1].ip, QStringLiteral("19200"));
     EXPECT_EQ(rows[1].pass, QStringLiteral("COM4"));
+}
+
+// The journal is keyed by the factory number: two rows with one number would mix two registers' documents.
+TEST_P(StoreTest, AFactoryNumberIsInTheTableOnce) {
+    RegisterStore store(db());
+    const qint64 a = *store.add({0, "КФ0001", "192.168.1.220", "LAN", {}});
+    const qint64 b = *store.add({0, "КФ0002", "115200", "COM3", {}});
+    const auto dup = store.add({0, "КФ0001", "9600", "COM1", {}});
+    ASSERT_FALSE(dup.ok());
+    EXPECT_EQ(dup.error(), QStringLiteral("РРО с заводским номером «КФ0001» уже есть в таблице РРО"));
+    EXPECT_FALSE(store.update({b, "КФ0001", "115200", "COM3", {}}).ok());
+    EXPECT_TRUE(store.update({a, "КФ0001", "192.168.1.221", "LAN", {}}).ok()) << "its own row keeps its number";
+    EXPECT_EQ(store.all()->size(), 2);
 }
 
 // A factory number names the register in the list, the exchange and the files: control characters never get in.
