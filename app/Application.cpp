@@ -16,6 +16,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 std::optional<Application::Options> Application::parseArguments(const QStringList& args, QString* error) {
     Options o;
     for (int i = 1; i < args.size(); ++i) {
@@ -44,15 +46,21 @@ Application::Application(Options options) : m_options(std::move(options)) {
 }
 
 Application::~Application() {
+    std::function<void()> restart;
     // A register operation may still be storing into the database: it ends before the data form goes.
     if (m_form1) {
         m_form1->shutDownOperations();
+        restart = m_form1->takePendingRestart();
     }
     m_form5.reset();
     m_form4.reset();
     m_form3.reset();
     m_form2.reset();
     m_form1.reset();
+    // The database is closed now: the new instance finds it free.
+    if (restart) {
+        restart();
+    }
 }
 
 void Application::start() {

@@ -60,6 +60,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v2.0 (2025) ");
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
@@ -515,13 +517,23 @@ void Form1::restart() {
     if (!args.contains(QStringLiteral("--workdir"))) {
         args << QStringLiteral("--workdir") << m_workingFolder;
     }
-    if (m_startProgram) {
-        m_startProgram(QCoreApplication::applicationFilePath(), args, m_workingFolder);
-    } else {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), args, m_workingFolder);
+    // The new instance is started only once this one has closed its database (takePendingRestart): two
+    // instances on one database at once is what a restart must never make.
+    ProgramStarter starter = m_startProgram;
+    if (!starter) {
+        starter = [](const QString& program, const QStringList& a, const QString& folder) {
+            return QProcess::startDetached(program, a, folder);
+        };
     }
+    m_pendingRestart = [starter, program = QCoreApplication::applicationFilePath(), args, folder = m_workingFolder] {
+        starter(program, args, folder);
+    };
     m_endConfirmed = true; // asked by the menu command; after a restore the restart is not optional
     close();
+}
+
+std::function<void()> Form1::takePendingRestart() {
+    return std::exchange(m_pendingRestart, {});
 }
 
 bool Form1::confirmEnd(const QString& question) {
@@ -554,6 +566,13 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    // Ending the main window ends the program: no receipt or report window stays open on the database. With the
+    // last window closed the event loop ends by itself (and only when one runs).
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible()) {
+            w->close();
+        }
+    }
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

@@ -70,9 +70,13 @@ public:
     // far as it still fits there.
     void fitToScreen(const QRect& screen, const QRect& available);
 
-    // "Перезапустить": starts the program again on the same working folder and ends this one.
+    // "Перезапустить": ends this instance; the program is started again on the same working folder by whoever
+    // takes the pending restart once the database is closed.
     void restart();
-    // How "Перезапустить" starts the program (tests replace it); the default starts it detached.
+    // The start of the new instance after "Перезапустить" (empty when none is due); run it after the database
+    // has been closed.
+    std::function<void()> takePendingRestart();
+    // How the new instance is started (tests replace it); the default starts it detached.
     using ProgramStarter = std::function<bool(const QString& program, const QStringList& args, const QString& folder)>;
     void setProgramStarter(ProgramStarter starter) { m_startProgram = std::move(starter); }
 
@@ -143,5 +147,6 @@ private:
     QPlainTextEdit* m_memo2 = nullptr;
     bool m_endConfirmed = false;
     ProgramStarter m_startProgram;
+    std::function<void()> m_pendingRestart;
     QSize m_designSize;
 };

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,8 +104,10 @@ TEST(Confirmations, EndingWithUnwrittenCellsOrUnpostedRegisterEditsAsks) {
     f.addRegister("КР00012345", "LAN", "127.0.61.3");
     Form1* w = f.start().mainWindow();
     QStringList started;
+    QStringList connectionsAtStart;
     w->setProgramStarter([&](const QString&, const QStringList& args, const QString&) {
         started = args;
+        connectionsAtStart = QSqlDatabase::connectionNames();
         return true;
     });
     ArticleTableModel* model = Parts::articleTab(w)->model();
@@ -144,12 +147,15 @@ TEST(Confirmations, EndingWithUnwrittenCellsOrUnpostedRegisterEditsAsks) {
         EXPECT_TRUE(registers->hasPendingEdits());
     }
 
-    // Yes ends the program; the register edits that were not posted go.
+    // Yes ends the program; the register edits that were not posted go. The new instance starts only after
+    // this one has closed its database.
     menu->restart->trigger();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(started.contains("--workdir"));
     EXPECT_FALSE(registers->hasPendingEdits());
+    EXPECT_TRUE(started.isEmpty());
     f.app.reset();
+    EXPECT_TRUE(started.contains("--workdir"));
+    EXPECT_TRUE(connectionsAtStart.isEmpty()) << connectionsAtStart.join(", ").toStdString();
     Database db(DatabaseConfig::fromWorkingFolder(f.dir.path()));
     EXPECT_TRUE(RegisterStore(db).all()->at(0).inf.isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "app/ArticleTab.h"
 #include "app/Form1.h"
+#include "app/Form4.h"
 #include "app/FullScreenScaling.h"
 #include "app/MainMenu.h"
 #include "app/StyleManager.h"
@@ -18,10 +19,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <functional>
+#include <vector>
 
 namespace {
 QStringList visibleTabs(Form1* w) {
@@ -271,4 +277,32 @@ TEST(Shell, ScalingUnderAThemeReachesEveryFont) {
     WindowScaler::apply(w, 100);
     EXPECT_DOUBLE_EQ(button->font().pointSizeF(), points);
     StyleManager::apply("Windows");
+}
+
+TEST(Shell, EndingClosesEveryWindowAndLeavesTheEventLoop) {
+    struct Way {
+        const char* name;
+        std::function<void(Form1*)> end;
+    };
+    const std::vector<Way> ways = {
+        {"Выход", [](Form1* w) { Parts::mainMenu(w)->exit->trigger(); }},
+        {"close", [](Form1* w) { w->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        AppFixture f;
+        Form1* w = f.start().mainWindow();
+        QWidget* receipts = f.app->receiptViewer();
+        receipts->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(receipts));
+        // The event loop must end by itself; the guard only keeps a failing test from hanging.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(2000);
+        QTimer::singleShot(0, w, [w, &way] { way.end(w); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(receipts->isVisible());
+    }
 }
