@@ -148,6 +148,14 @@ void DatabaseBackupCommands::restoreDb() {
         return;
     }
 
+    // Nothing is touched yet; replacing the database is the user's decision.
+    if (!MessageBox::question(m_window, caption,
+                              QStringLiteral("Заменить текущую базу данных базой из архива %1? Текущая будет "
+                                             "сохранена как bazess_2.db")
+                                  .arg(QDir::toNativeSeparators(archive)),
+                              MessageBox::Default::No)) {
+        return;
+    }
     if (!closeConnections()) {
         MessageBox::warning(m_window, caption,
                             QStringLiteral("Идёт операция с РРО. Дождитесь её окончания и повторите "

@@ -61,9 +61,50 @@ QString describe(const zip_error_t* error) {
         return QStringLiteral("архив сжат неизвестным методом");
     case ZIP_ER_MULTIDISK:
         return QStringLiteral("многотомные архивы не поддерживаются");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("файл уже существует");
+    case ZIP_ER_OPNOTSUPP:
+        return QStringLiteral("операция не поддерживается");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("архив не открывается");
+    case ZIP_ER_READ:
+        return QStringLiteral("архив не читается");
+    case ZIP_ER_WRITE:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_CLOSE:
+        return QStringLiteral("архив не записан");
+    case ZIP_ER_SEEK:
+        return QStringLiteral("ошибка позиционирования в архиве");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("не хватает памяти");
+    case ZIP_ER_RDONLY:
+        return QStringLiteral("архив только для чтения");
+    case ZIP_ER_INVAL:
+        return QStringLiteral("неверный аргумент");
     default:
-        return QStringLiteral("ошибка архива (%1)")
-            .arg(QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t*>(error))));
+        // libzip's own words are English: the user gets the code, the log the rest.
+        return QStringLiteral("ошибка архива, код %1").arg(zip_error_code_zip(error));
+    }
+}
+
+// A file error in the user's words (Qt's own texts are English).
+QString fileErrorText(const QFile& file) {
+    switch (file.error()) {
+    case QFileDevice::ReadError:
+        return QStringLiteral("ошибка чтения");
+    case QFileDevice::WriteError:
+        return QStringLiteral("ошибка записи");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("не хватает места или ресурсов системы");
+    case QFileDevice::OpenError:
+        return QStringLiteral("файл не открывается");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("нет доступа");
+    case QFileDevice::AbortError:
+        return QStringLiteral("прервано");
+    default:
+        return QStringLiteral("ошибка файла (%1)").arg(file.errorString());
     }
 }
 
@@ -81,7 +122,7 @@ QString fileError(const QString& path, const QString& detail) {
     return storage.isValid() && storage.bytesAvailable() < (1 << 20) ? QStringLiteral("на диске нет места") : detail;
 }
 QString fileError(const QString& path, const QFile& file) {
-    return fileError(path, file.errorString());
+    return fileError(path, fileErrorText(file));
 }
 
 // The entry's data, already DEFLATE-compressed: libzip copies it as it is (and encrypts it).
@@ -245,7 +286,7 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
     }
     QFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        return QStringLiteral("файл %1 не создан: %2").arg(native(targetPath), out.errorString());
+        return QStringLiteral("файл %1 не создан: %2").arg(native(targetPath), fileErrorText(out));
     }
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 done = 0;
@@ -272,7 +313,7 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
         }
         if (out.write(buffer.constData(), n) != n) {
             return fileError(targetPath,
-                             QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), out.errorString()));
+                             QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), fileErrorText(out)));
         }
         if (progress) {
             progress(done, total);
@@ -283,7 +324,7 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
     }
     out.close();
     if (out.error() != QFileDevice::NoError) {
-        return QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), out.errorString());
+        return QStringLiteral("файл %1 не записан: %2").arg(native(targetPath), fileErrorText(out));
     }
     return {};
 }

@@ -151,6 +151,35 @@ QString RestoreDatabase::verifyCopy() const {
     if (const QString problem = Schema::layoutProblem(layout, false); !problem.isEmpty()) {
         return QStringLiteral("в архиве не база данных программы (%1)").arg(problem);
     }
+    if (const QString problem = foreignObject(copy); !problem.isEmpty()) {
+        return QStringLiteral("в архиве не база данных программы (%1)").arg(problem);
+    }
+    return {};
+}
+
+QString RestoreDatabase::foreignObject(SqliteFile& copy) {
+    // Only what our schema creates may come back: tables of ours and indexes on them. A trigger or a view would
+    // run inside the program's own statements (a trigger on tb_pr can delete every line a journal read stores).
+    QStringList objects;
+    const QString e = copy.column("SELECT type || char(9) || name || char(9) || tbl_name FROM sqlite_master", &objects);
+    if (!e.isEmpty()) {
+        return e;
+    }
+    for (const QString& object : objects) {
+        const QString type = object.section(u'\t', 0, 0);
+        const QString name = object.section(u'\t', 1, 1);
+        const QString table = object.section(u'\t', 2, 2);
+        const bool oursOrSqlites = Schema::table(table) != nullptr || table.startsWith(QLatin1String("sqlite_"));
+        if (type == QLatin1String("trigger")) {
+            return QStringLiteral("в базе триггер %1").arg(name);
+        }
+        if (type == QLatin1String("view")) {
+            return QStringLiteral("в базе представление %1").arg(name);
+        }
+        if ((type != QLatin1String("table") && type != QLatin1String("index")) || !oursOrSqlites) {
+            return QStringLiteral("в базе чужой объект %1").arg(name);
+        }
+    }
     return {};
 }
 
@@ -209,6 +238,11 @@ DbStatus RestoreDatabase::replace(const QDateTime& now) {
     // Companions left without their database would be taken for the new one's.
     for (const QString& suffix : kCompanions) {
         QFile::remove(db + suffix);
+    }
+    // The restored file is the one the user had: a file shared through the group stays shared (the copy was made
+    // 0600 as a temporary file).
+    if (!m_keptPath.isEmpty()) {
+        QFile::setPermissions(m_copyPath, QFile::permissions(m_keptPath));
     }
     if (!QFile::rename(m_copyPath, db)) {
         const QString e = QStringLiteral("файл %1 не переименован в %2").arg(native(m_copyPath), native(db));

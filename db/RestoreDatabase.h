@@ -38,6 +38,8 @@ public:
 private:
     DbStatus refused(const QString& reason) const;
     QString verifyCopy() const;
+    // The first object in the copy that our schema does not create (trigger, view, foreign table or index).
+    static QString foreignObject(class SqliteFile& copy);
     QString lockCurrent() const;
     QString moveOlderCopyAside(const QDateTime& now) const;
 

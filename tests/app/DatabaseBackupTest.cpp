@@ -15,6 +15,7 @@
 #include "db/RestoreDatabase.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QSqlQueryModel>
 #include <QTest>
@@ -106,14 +107,37 @@ TEST(DatabaseBackup, RestoreWithOpenGridsReplacesTheDatabaseAndRestarts) {
     int restarts = 0;
     f.app->backupCommands()->setRestartHandler([&] { ++restarts; });
     Dialogs dialogs(archive);
+    const QString question = QStringLiteral("Заменить текущую базу данных базой из архива %1? Текущая будет "
+                                            "сохранена как bazess_2.db")
+                                 .arg(QDir::toNativeSeparators(archive));
+    // "No" (the default) leaves everything as it is.
+    MessageBox::setNextAnswer(false);
+    restoreDb(f);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, question);
+    EXPECT_EQ(MessageBox::lastQuestionDefault(), MessageBox::Default::No);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(data->registers()->model()->rowCount(), 2);
+    EXPECT_EQ(dump(db), current);
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("bazes/bazess_2.db")));
+
+    // The database file is the user's, shared with the group: the restored one keeps its mode.
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    f.boxes.clear();
+    dialogs.asked.clear();
+    MessageBox::setNextAnswer(true);
     restoreDb(f);
 
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0].folder, f.dir.filePath("Arch"));
     EXPECT_EQ(dialogs.asked[0].filters, QStringList{"*.zip"});
     EXPECT_EQ(restarts, 1);
-    ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_TRUE(f.boxes[0].text.contains("восстановлена")) << f.boxes[0].text.toStdString();
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[0].text, question);
+    EXPECT_TRUE(f.boxes[1].text.contains("восстановлена")) << f.boxes[1].text.toStdString();
+    EXPECT_TRUE(QFile::permissions(db).testFlag(QFile::WriteGroup));
+    EXPECT_TRUE(QFile::permissions(db).testFlag(QFile::ReadGroup));
+    EXPECT_FALSE(QFile::permissions(db).testFlag(QFile::ReadOther));
     EXPECT_EQ(data->registers()->model()->rowCount(), 0);
     EXPECT_EQ(data->journal()->zReportModel()->rowCount(), 0);
     EXPECT_EQ(dump(db), backedUp);

@@ -104,6 +104,20 @@ TEST(RestoreDatabase, RefusedArchivesLeaveTheDatabaseUntouched) {
         ASSERT_TRUE(f.exec("DROP TABLE tb_pr; VACUUM;").isEmpty());
     }
     foreignDatabase = readFile(other.filePath("other.db"));
+    // Our tables and something the schema never makes: each would act inside the program's own statements.
+    auto oursWith = [&](const char* name, const char* sql) {
+        const QString path = other.filePath(QString::fromLatin1(name));
+        QFile::copy(databasePath(source.path()), path);
+        SqliteFile f;
+        EXPECT_TRUE(f.open(path, 0).isEmpty());
+        EXPECT_TRUE(f.exec(sql).isEmpty()) << name;
+        f.close();
+        return readFile(path);
+    };
+    const QByteArray withTrigger =
+        oursWith("trigger.db", "CREATE TRIGGER wipe AFTER INSERT ON tb_pr BEGIN DELETE FROM tb_pr; END;");
+    const QByteArray withView = oursWith("view.db", "CREATE VIEW v AS SELECT * FROM tb_zn;");
+    const QByteArray withTable = oursWith("table.db", "CREATE TABLE notes (t TEXT);");
 
     struct Case {
         const char* what;
@@ -135,6 +149,9 @@ TEST(RestoreDatabase, RefusedArchivesLeaveTheDatabaseUntouched) {
          "не база данных"},
         {"damaged database", {{"bazess.db", damagedDatabase}}, {}, "9683", ZIP_EM_AES_256, "поврежден"},
         {"another program's database", {{"bazess.db", foreignDatabase}}, {}, "9683", ZIP_EM_AES_256, "tb_pr"},
+        {"a trigger", {{"bazess.db", withTrigger}}, {}, "9683", ZIP_EM_AES_256, "не база данных программы"},
+        {"a view", {{"bazess.db", withView}}, {}, "9683", ZIP_EM_AES_256, "не база данных программы"},
+        {"a foreign table", {{"bazess.db", withTable}}, {}, "9683", ZIP_EM_AES_256, "не база данных программы"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
