@@ -83,7 +83,7 @@ inline bool seed(Database& db, const Register& r) {
     RegisterRow reg;
     reg.zn = r.zn;
     reg.pass = QStringLiteral("LAN");
-    reg.ip = QStringLiteral("192.168.1.220");
+    reg.ip = QStringLiteral("127.0.0.1"); // where ravikpro-sim --demo answers
     if (!RegisterStore(db).add(reg)) {
         return false;
     }
