@@ -10,10 +10,12 @@
 #include "WindowContext.h"
 #include "WorkingFolder.h"
 
+#include "common/DataFolder.h"
 #include "db/DbMessages.h"
 #include "link/LinkMessages.h"
 #include "reports/ReportTemplates.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <functional>
@@ -40,7 +42,8 @@ std::optional<Application::Options> Application::parseArguments(const QStringLis
 
 Application::Application(Options options) : m_options(std::move(options)) {
     if (m_options.workingFolder.isEmpty()) {
-        m_options.workingFolder = QDir::currentPath();
+        m_options.workingFolder =
+            DataFolder::defaultWorkingFolder(QCoreApplication::applicationDirPath(), QDir::currentPath());
     }
     m_options.workingFolder = QDir(m_options.workingFolder).absolutePath();
 }

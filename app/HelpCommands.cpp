@@ -5,13 +5,16 @@
 #include "MessageBox.h"
 #include "UpdateChecker.h"
 
+#include "common/Version.h"
+
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QTimer>
 
 HelpCommands::HelpCommands(MainMenu& menu, Form5& updateWindow, const QString& workingFolder, QWidget* dialogParent)
     : QObject(&updateWindow), m_updateWindow(updateWindow), m_dialogParent(dialogParent),
-      m_settings(HelpSettings::load(workingFolder)),
+      m_workingFolder(workingFolder), m_settings(HelpSettings::load(workingFolder)),
       m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     m_checker = new UpdateChecker(m_settings.versionUrl, m_settings.updateUrl, workingFolder, this);
     m_updateWindow.attach(m_checker);
@@ -24,6 +27,7 @@ HelpCommands::HelpCommands(MainMenu& menu, Form5& updateWindow, const QString& w
     connect(menu.supplier, &QAction::triggered, this, &HelpCommands::N18Click);
     connect(menu.developer, &QAction::triggered, this, &HelpCommands::N19Click);
     connect(menu.help, &QAction::triggered, this, &HelpCommands::N20Click);
+    connect(menu.about, &QAction::triggered, this, &HelpCommands::about);
 
     // Once the event loop runs, that is after the main window is shown: start-up never waits on the network.
     QTimer::singleShot(0, m_checker, &UpdateChecker::check);
@@ -44,6 +48,17 @@ void HelpCommands::N19Click() {
 void HelpCommands::N20Click() {
     MessageBox::information(m_dialogParent, QStringLiteral("Разработчик:"),
                             m_settings.developerName + QStringLiteral("\nПочта: ") + m_settings.developerMail);
+}
+
+void HelpCommands::about() {
+    MessageBox::information(m_dialogParent, QStringLiteral("О программе"), aboutText(m_workingFolder));
+}
+
+QString HelpCommands::aboutText(const QString& workingFolder) {
+    return QStringLiteral("Korvalt Ravik_PRO, версия %1\n\n"
+                          "Данные программы — настройки XM.lic, база данных bazes, архивы Arch, шаблоны отчётов "
+                          "Report — в папке:\n%2")
+        .arg(programVersion(), QDir::toNativeSeparators(workingFolder));
 }
 
 void HelpCommands::open(const QString& address) {

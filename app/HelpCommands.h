@@ -13,8 +13,9 @@ class QWidget;
 class UpdateChecker;
 
 // The menu "Справка": "Обновление" (N17Click), "Поставщик РРО" (N18Click), "Разработчик ПО" (N19Click) and
-// "Справка" (N20Click), and the update check, which starts in the background once the main window shows.
-// The addresses and names come from XM.lic; an item whose setting is empty stays disabled.
+// "Справка" (N20Click), "О программе" (the version and the working folder), and the update check, which starts in the
+// background once the main window shows. The addresses and names come from XM.lic; an item whose setting is empty stays
+// disabled.
 class HelpCommands : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
     void N18Click();
     void N19Click();
     void N20Click();
+    void about();
+    static QString aboutText(const QString& workingFolder);
 
     UpdateChecker* checker() const { return m_checker; }
     // Tests: addresses go here instead of the web browser.
@@ -37,6 +40,7 @@ private:
 
     Form5& m_updateWindow;
     QWidget* m_dialogParent;
+    QString m_workingFolder;
     HelpSettings m_settings;
     UpdateChecker* m_checker = nullptr;
     UrlOpener m_openUrl;

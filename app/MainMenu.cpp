@@ -62,4 +62,5 @@ MainMenu::MainMenu(QMainWindow* window) : QObject(window) {
     supplier = item(helpMenu, QStringLiteral("Поставщик РРО"), "N18");
     developer = item(helpMenu, QStringLiteral("Разработчик ПО"), "N19");
     help = item(helpMenu, QStringLiteral("Справка"), "N20");
+    about = item(helpMenu, QStringLiteral("О программе"), "About", true);
 }

@@ -45,4 +45,5 @@ public:
     QAction* supplier = nullptr;  // N18Click
     QAction* developer = nullptr; // N19Click
     QAction* help = nullptr;      // N20Click
+    QAction* about = nullptr;     // "О программе": the version and where the data is
 };

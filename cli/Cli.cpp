@@ -3,13 +3,18 @@
 #include "Command.h"
 #include "CommandList.h"
 
+#include "common/DataFolder.h"
+#include "common/Version.h"
+
 #include <QDir>
 
 namespace {
 
 void printHelp(QTextStream& s, const std::vector<std::unique_ptr<Command>>& commands) {
     s << "Использование: ravikpro-cli [--workdir DIR] КОМАНДА [АРГУМЕНТЫ]\n"
-      << "  --workdir DIR  рабочая папка (XM.lic и база данных); по умолчанию текущая\n"
+      << "  --workdir DIR  рабочая папка (XM.lic и база данных); по умолчанию текущая, у установленной программы\n"
+      << "                 " << QDir::toNativeSeparators(DataFolder::userDataFolder()) << "\n"
+      << "  --version      версия программы\n"
       << "  --help         эта справка; КОМАНДА --help — справка по команде\n\nКоманды:\n";
     for (const auto& c : commands) {
         s << "  " << c->name().leftJustified(20) << c->description() << "\n";
@@ -46,6 +51,9 @@ int Cli::run(const QStringList& args, QTextStream& out, QTextStream& err, const 
             workdir = args[++i];
         } else if (a.startsWith(QLatin1String("--workdir="))) {
             workdir = a.mid(10);
+        } else if (a == QLatin1String("--version")) {
+            out << "ravikpro-cli " << programVersion() << "\n";
+            return ExitDone;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             printHelp(out, commands);
             return ExitDone;

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "common/DataFolder.h"
 #include "common/QtTranslations.h"
 
 #include <QCoreApplication>
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
     QtTranslations::install(*app);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return Cli::run(QCoreApplication::arguments().mid(1), out, err, QDir::currentPath());
+    return Cli::run(QCoreApplication::arguments().mid(1), out, err,
+                    DataFolder::defaultWorkingFolder(QCoreApplication::applicationDirPath(), QDir::currentPath()));
 }

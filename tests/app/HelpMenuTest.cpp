@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -99,6 +100,13 @@ TEST(HelpMenu, TheCheckRunsAfterTheWindowShowsAndTheItemsUseTheSettings) {
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Разработчик:");
     EXPECT_EQ(f.boxes[0].text, "Иван Петров\nПочта: dev@example.com");
+
+    // Where the data is, whatever the settings hold.
+    menu->about->trigger();
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[1].caption, "О программе");
+    EXPECT_TRUE(f.boxes[1].text.startsWith("Korvalt Ravik_PRO, версия 2.0\n")) << f.boxes[1].text.toStdString();
+    EXPECT_TRUE(f.boxes[1].text.endsWith(QDir::toNativeSeparators(f.dir.path()))) << f.boxes[1].text.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,5 @@
+#include "Version.h"
+
+QString programVersion() {
+    return QStringLiteral(RAVIK_VERSION);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The program's version, from the project's version in CMake.
+QString programVersion();
