@@ -5,6 +5,7 @@
 #include "ArticlesWriteCommand.h"
 #include "BackupCommand.h"
 #include "CheckCommand.h"
+#include "DoctorCommand.h"
 #include "HeaderCommand.h"
 #include "JournalDeleteCommand.h"
 #include "JournalListCommand.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Command>> all() {
     std::vector<std::unique_ptr<Command>> list;
     list.push_back(std::make_unique<RegistersCommand>());
     list.push_back(std::make_unique<CheckCommand>());
+    list.push_back(std::make_unique<DoctorCommand>());
     list.push_back(std::make_unique<HeaderCommand>());
     list.push_back(std::make_unique<ArticlesReadCommand>());
     list.push_back(std::make_unique<ArticlesWriteCommand>());

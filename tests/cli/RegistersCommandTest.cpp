@@ -105,7 +105,7 @@ TEST(Cli, HelpListsCommandsAndExitCodes) {
     EXPECT_TRUE(r.out.contains("--workdir"));
     r = runCli({"registers", "--help"});
     EXPECT_EQ(r.rc, 0);
-    EXPECT_TRUE(r.out.contains("[add ZN TYPE PARAM]"));
+    EXPECT_TRUE(r.out.contains("[add ZN TYPE PARAM | detect"));
     r = runCli({"help", "registers"});
     EXPECT_EQ(r.rc, 0);
     EXPECT_TRUE(r.out.contains("add ZN TYPE PARAM"));
