@@ -56,7 +56,7 @@ inline QString otherDocument(const QString& given) {
     return QStringLiteral("РРО выдал заголовок документа %1").arg(given);
 }
 inline QString answerRepeated() {
-    return QStringLiteral("запрос записей пришлось повторить, часть записей могла пропасть");
+    return QStringLiteral("ответ пришёл только на повторный запрос");
 }
 inline QString strangeAnswer(const QString& why) {
     return QStringLiteral("ответ РРО не на этот запрос (%1)").arg(why);

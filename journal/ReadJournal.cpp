@@ -46,7 +46,7 @@ private:
     bool readZReport(qint64 z);
     // The last command got its own, error-free answer.
     bool answered(const QString& answer) const {
-        return !TextFunctions::isMissingAnswer(answer) && m_link.lastExchange().fault.isEmpty() &&
+        return !TextFunctions::isMissingAnswer(answer) && m_link.lastExchange().clean() &&
                m_ctx.linkState().globalError.isEmpty();
     }
 
@@ -77,9 +77,11 @@ std::optional<QString> ZReportReader::request114(const QString& kind, qint64 z, 
         return std::nullopt;
     }
     // Nothing of a Z report is stored from an answer that is not its own.
-    if (const QString& fault = m_link.lastExchange().fault; !fault.isEmpty()) {
+    if (const ExchangeCheck& check = m_link.lastExchange(); !check.clean()) {
         fail(Outcome::Incomplete,
-             JournalMessages::zReportNotRead(m_result.zReports, z, JournalMessages::strangeAnswer(fault)));
+             JournalMessages::zReportNotRead(m_result.zReports, z,
+                                             check.fault.isEmpty() ? JournalMessages::answerRepeated()
+                                                                   : JournalMessages::strangeAnswer(check.fault)));
         return std::nullopt;
     }
     if (!m_ctx.linkState().globalError.isEmpty()) {
@@ -105,7 +107,7 @@ bool ZReportReader::startMarker(qint64 start, qint64& lastStored) {
     m_ctx.logLine(QStringLiteral("Z-1 ") + dateText);
 
     const QString search = m_link.ExecuteReading(QStringLiteral("124"), RegisterCommands::fields({dateText, dateText}));
-    if (TextFunctions::isMissingAnswer(search) || !m_link.lastExchange().fault.isEmpty()) {
+    if (TextFunctions::isMissingAnswer(search) || !m_link.lastExchange().clean()) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return false;
     }

@@ -188,8 +188,9 @@ Attempt Download::attempt(JournalDocumentDecoder& decoder, qint64 n) {
     if (TextFunctions::isMissingAnswer(header)) {
         return {Attempt::Ended, JournalMessages::notAnswered()};
     }
-    // The header selects the document and starts its records from the first, so it may be asked for again.
-    if (const auto fault = unclean(); fault && !m_link.lastExchange().fault.isEmpty()) {
+    // The header selects the document and starts its records from the first: the whole document may be asked
+    // for again, but an answer that came only after a second request may be a late one to something else.
+    if (const auto fault = unclean()) {
         return *fault;
     }
     const QString headerNumber = GetField(header, 1);
@@ -274,7 +275,7 @@ void Download::run() {
     for (int f = 1; f <= 4; ++f) {
         trace(GetField(range, f));
     }
-    if (TextFunctions::isMissingAnswer(range) || !m_link.lastExchange().fault.isEmpty()) {
+    if (TextFunctions::isMissingAnswer(range) || !m_link.lastExchange().clean()) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return;
     }

@@ -51,11 +51,13 @@ QString RegisterLink::ExecuteReading(const QString& command, const QString& data
     QString answer;
     for (int i = 0; i < attempts; ++i) {
         if (i > 0) {
-            m_ctx.logLine(QStringLiteral("запрос повторяется: ") + m_last.fault);
+            m_ctx.logLine(QStringLiteral("запрос повторяется: ") +
+                          (m_last.fault.isEmpty() ? QStringLiteral("ответ после повтора") : m_last.fault));
             settle(kSettleMs);
         }
         answer = ExecuteCommand(command, data);
-        if (m_last.fault.isEmpty() || answer == TextFunctions::NoAnswer() || m_ctx.cancelled()) {
+        // An answer to a request sent twice may be a late one to something else: it is asked for once more.
+        if (m_last.clean() || answer == TextFunctions::NoAnswer() || m_ctx.cancelled()) {
             break;
         }
     }

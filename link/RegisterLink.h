@@ -52,8 +52,9 @@ public:
     QString ExecuteCommand(const QString& command, const QString& data);
     QString ExecuteCommand(const RegisterCommand& command) { return ExecuteCommand(command.number, command.data); }
     // For a command that only reads (it moves no cursor of the register): while the answer is not this
-    // request's, waits until the register is silent and asks again, `attempts` times in all. lastExchange()
-    // tells whether the last answer is still no answer to it.
+    // request's, or came only after the request went out twice (then it may be a late answer to another), waits
+    // until the register is silent and asks again, `attempts` times in all. lastExchange().clean() tells whether
+    // the last answer can be trusted.
     QString ExecuteReading(const QString& command, const QString& data, int attempts = 3);
     QString ExecuteReading(const RegisterCommand& command) { return ExecuteReading(command.number, command.data); }
     // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.

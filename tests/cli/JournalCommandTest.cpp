@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,4 +199,38 @@ TEST(JournalCommand, KilledReadLeavesNothingTheNextReadDoesNotCompleteExactly) {
     const CliRun last = wd.run({"journal", "read", kZn});
     EXPECT_EQ(last.rc, 0) << last.err.toStdString();
     EXPECT_EQ(wd.run({"journal", "list", kZn}).out, expected);
+}
+
+// Two reads of one register started together from one working folder: one reads, the other is refused before it
+// opens the link; the database then holds what one undisturbed read gives, each Z report and document once.
+TEST(JournalCommand, SecondReadOfARegisterIsRefused) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(journalRegister("127.0.51.9", 6))) << sim.error().toStdString();
+    Workdir wd("127.0.51.9");
+    QProcess a;
+    QProcess b;
+    for (QProcess* p : {&a, &b}) {
+        p->start(TestSupport::cliPath(), {"--workdir", wd.dir.path(), "journal", "read", kZn});
+    }
+    for (QProcess* p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+    }
+    const QString outA = QString::fromUtf8(a.readAllStandardOutput());
+    const QString outB = QString::fromUtf8(b.readAllStandardOutput());
+    const bool aRead = a.exitCode() == 0;
+    EXPECT_NE(a.exitCode(), b.exitCode()) << outA.toStdString() << outB.toStdString();
+    const QString refused = aRead ? outB : outA;
+    EXPECT_EQ((aRead ? b : a).exitCode(), 1);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Ravik: РРО %1 уже читается (").arg(kZn))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral(", с "))) << refused.toStdString();
+    EXPECT_EQ(aRead ? outA : outB, "Korvalt: Чтение завершено\n");
+    EXPECT_EQ(countOf(sim, 255, "IDnumber"), 1) << "the refused read never talked to the register";
+
+    const QStringList lines = wd.run({"journal", "list", kZn}).out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Z\t")).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^D\t")).size(), 6) << lines.join('\n').toStdString();
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size()) << "nothing twice";
+    const CliRun again = wd.run({"journal", "read", kZn});
+    EXPECT_EQ(again.rc, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("Записано Z-отчётов: 0, документов: 0")) << again.err.toStdString();
 }

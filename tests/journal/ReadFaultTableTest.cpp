@@ -23,35 +23,29 @@ namespace {
 
 const QString kZn = QStringLiteral("КР00012345");
 
+// Small on purpose: every case reads it over a real socket with real waits, some of them a byte at a time. Two
+// lines of one article in a row (document 1), a return with a card payment, a Z document and a cancelled sale.
 const char* kState = R"({
   "identity": "КР00012345",
   "clock": "15-12-26 08:30:00",
   "nZreport": 1,
   "zReports": [
-    {"z": 1, "date": "14-12-26 21:00:05", "document": 4, "receipts": 3,
-     "turnover": ["125.25", "12.00", "0", "0", "0"], "returnReceipts": 1, "returns": ["36.90", "0", "0", "0", "0"]}
+    {"z": 1, "date": "14-12-26 21:00:05", "document": 3, "receipts": 2,
+     "turnover": ["122.00", "0", "0", "0", "0"], "returnReceipts": 1, "returns": ["36.90", "0", "0", "0", "0"]}
   ],
   "journal": [
     {"number": 1, "date": "14-12-26 09:00:00", "type": "F", "z": 1, "records": [
-      {"kind": "sale", "code": 5, "name": "Хліб білий", "price": "18.50", "qty": "2.000"},
-      {"kind": "sale", "code": 7, "name": "Сир твердий", "price": "289.00", "qty": "0.250"},
-      {"kind": "reversal", "code": 5, "name": "Хліб білий", "price": "18.50", "qty": "1.000"},
+      {"kind": "sale", "code": 8, "name": "Олія", "price": "61.00"},
+      {"kind": "sale", "code": 8, "name": "Олія", "price": "61.00"},
       {"kind": "discount", "amount": "-3.00"},
-      {"kind": "payment", "amount": "87.80", "given": "100.00", "change": "12.20", "name": "Готівка"},
-      {"kind": "end", "amount": "87.75", "rounding": "0.05"}]},
+      {"kind": "end", "amount": "119.00"}]},
     {"number": 2, "date": "14-12-26 10:00:00", "type": "S", "z": 1, "records": [
       {"kind": "sale", "code": 3, "name": "Молоко", "price": "36.90"},
-      {"kind": "payment", "amount": "36.90", "name": "Готівка"},
+      {"kind": "payment", "amount": "36.90", "type": 1, "name": "Картка"},
       {"kind": "end", "amount": "36.90"}]},
-    {"number": 3, "date": "14-12-26 11:00:00", "type": "F", "z": 1, "records": [
-      {"kind": "sale", "code": 8, "name": "Олія", "price": "61.00", "qty": "3.000"},
-      {"kind": "sale", "code": 8, "name": "Олія", "price": "61.00", "qty": "3.000"},
-      {"kind": "sale", "code": 9, "name": "Цукор", "price": "37.50"},
-      {"kind": "payment", "amount": "403.50", "type": 1, "name": "Картка"},
-      {"kind": "end", "amount": "403.50"}]},
-    {"number": 4, "date": "14-12-26 21:00:05", "type": "Z", "z": 1, "records": [
-      {"kind": "end", "amount": "87.75"}]},
-    {"number": 5, "date": "15-12-26 08:00:00", "type": "F", "z": 2, "records": [
+    {"number": 3, "date": "14-12-26 21:00:05", "type": "Z", "z": 1, "records": [
+      {"kind": "end", "amount": "119.00"}]},
+    {"number": 4, "date": "15-12-26 08:00:00", "type": "F", "z": 2, "records": [
       {"kind": "sale", "code": 6, "name": "Сіль", "price": "9.00"},
       {"kind": "cancel"}]}
   ]
@@ -92,9 +86,9 @@ QStringList simArguments(Fault f) {
     case Fault::Pieces1By5:
         return {"--piece-bytes", "1", "--piece-ms", "5"};
     case Fault::Repeat:
-        return {"--repeat-answer", "7"};
+        return {"--repeat-answer", "9"};
     case Fault::BadRecord:
-        return {"--bad-record", "4"};
+        return {"--bad-record", "5"};
     }
     return {};
 }
@@ -114,7 +108,8 @@ struct Snapshot {
 Snapshot snapshot(Database& db) {
     JournalStore store(db);
     Snapshot s;
-    for (const ZReportRow& z : *store.zReports(kZn)) {
+    const QVector<ZReportRow> zReports = *store.zReports(kZn);
+    for (const ZReportRow& z : zReports) {
         s.zReports << QStringLiteral("%1 %2 %3 %4 %5")
                           .arg(z.z)
                           .arg(z.dataZ.toString(Qt::ISODate))
@@ -122,13 +117,15 @@ Snapshot snapshot(Database& db) {
                           .arg(QStringList(z.sTax.begin(), z.sTax.end()).join(','))
                           .arg(QStringList(z.sRet.begin(), z.sRet.end()).join(','));
     }
-    for (const ReceiptRow& r : *store.allReceipts(kZn)) {
+    const QVector<ReceiptRow> receipts = *store.allReceipts(kZn);
+    for (const ReceiptRow& r : receipts) {
         QString doc = QStringLiteral("%1 %2 %3 z%4 [%5|%6|%7]")
                           .arg(r.diChek)
                           .arg(r.dataCh.toString(Qt::ISODate), r.typeCh)
                           .arg(r.z)
                           .arg(r.sumCh, r.sumCh2, r.sumCh3);
-        for (const LineRow& l : *store.lines(kZn, r.diChek)) {
+        const QVector<LineRow> lines = *store.lines(kZn, r.diChek);
+        for (const LineRow& l : lines) {
             doc += QStringLiteral("\n  %1 %2 %3 %4 %5 %6 %7")
                        .arg(l.codePr, l.namePr, l.taxPr, l.dep)
                        .arg(l.qtyPr.value_or(-1))
@@ -163,7 +160,7 @@ TEST_P(ReadFaultTable, EndsWholeOrAsAPrefixThatTheNextReadCompletes) {
     ASSERT_TRUE(reference.open().ok());
     readUndisturbed(reference, c.variant);
     const Snapshot whole = snapshot(reference);
-    ASSERT_EQ(whole.documents.size(), 5);
+    ASSERT_EQ(whole.documents.size(), 4);
 
     SimProcess sim;
     SimProcess::Options o;
