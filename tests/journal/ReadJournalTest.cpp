@@ -331,6 +331,41 @@ TEST_F(ReadJournalTest, EarlyEnds) {
     }
 }
 
+// Only the register's own answer says that it is not fiscalized; silence, an error or bytes that are not the
+// answer to the question say that the register does not answer. Nothing is read after either.
+TEST_F(ReadJournalTest, NotFiscalizedOnlyWhenTheRegisterSaysSo) {
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        Outcome outcome;
+        QString message;
+    };
+    const Case cases[] = {
+        {"it says 0", AnswerBuilder::textPacket("S\t0\t"), Outcome::NotFiscalized, "Ravik: РРО не фискализирован"},
+        {"silent", QByteArray(), Outcome::NoAnswer, "Ravik: РРО не отвечает"},
+        {"an error", AnswerBuilder::textPacket("F\t \t-111002\t"), Outcome::NoAnswer, "Ravik: РРО не отвечает"},
+        {"another answer in front of its own",
+         AnswerBuilder::textPacket("S\t0\t") + AnswerBuilder::textPacket("S\t1\t"), Outcome::NoAnswer,
+         "Ravik: РРО не отвечает"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        InProcessRegister reg(shop(1), 0, true);
+        reg.override = [&](const SimRequest& q) -> std::optional<QByteArray> {
+            if (q.command == 255 && q.fields().value(0) == "Fiscalized") {
+                return c.answer;
+            }
+            return std::nullopt;
+        };
+        const ReadJournal::Result r = read(reg);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_EQ(reg.count(114), 0);
+        EXPECT_EQ(storedZ().size(), 0);
+    }
+}
+
 // Documents after the highest stored one, within the journal's range (100 … 125).
 TEST_F(ReadJournalTest, JournalRangeDecidesTheFirstDocument) {
     for (const qint64 highest : {120, 40}) {
