@@ -46,7 +46,7 @@ private:
     bool readZReport(qint64 z);
     // The last command got its own, error-free answer.
     bool answered(const QString& answer) const {
-        return !TextFunctions::isMissingAnswer(answer) && m_link.lastExchange().clean() &&
+        return !TextFunctions::isMissingAnswer(answer) && m_link.lastExchange().trusted() &&
                m_ctx.linkState().globalError.isEmpty();
     }
 
@@ -77,7 +77,7 @@ std::optional<QString> ZReportReader::request114(const QString& kind, qint64 z, 
         return std::nullopt;
     }
     // Nothing of a Z report is stored from an answer that is not its own.
-    if (const ExchangeCheck& check = m_link.lastExchange(); !check.clean()) {
+    if (const ExchangeCheck& check = m_link.lastExchange(); !check.trusted()) {
         fail(Outcome::Incomplete,
              JournalMessages::zReportNotRead(m_result.zReports, z,
                                              check.fault.isEmpty() ? JournalMessages::answerRepeated()
@@ -107,7 +107,7 @@ bool ZReportReader::startMarker(qint64 start, qint64& lastStored) {
     m_ctx.logLine(QStringLiteral("Z-1 ") + dateText);
 
     const QString search = m_link.ExecuteReading(QStringLiteral("124"), RegisterCommands::fields({dateText, dateText}));
-    if (TextFunctions::isMissingAnswer(search) || !m_link.lastExchange().clean()) {
+    if (TextFunctions::isMissingAnswer(search) || !m_link.lastExchange().trusted()) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return false;
     }

@@ -275,7 +275,7 @@ void Download::run() {
     for (int f = 1; f <= 4; ++f) {
         trace(GetField(range, f));
     }
-    if (TextFunctions::isMissingAnswer(range) || !m_link.lastExchange().clean()) {
+    if (TextFunctions::isMissingAnswer(range) || !m_link.lastExchange().trusted()) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return;
     }

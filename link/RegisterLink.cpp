@@ -57,7 +57,7 @@ QString RegisterLink::ExecuteReading(const QString& command, const QString& data
         }
         answer = ExecuteCommand(command, data);
         // An answer to a request sent twice may be a late one to something else: it is asked for once more.
-        if (m_last.clean() || answer == TextFunctions::NoAnswer() || m_ctx.cancelled()) {
+        if (m_last.trusted() || answer == TextFunctions::NoAnswer() || m_ctx.cancelled()) {
             break;
         }
     }
@@ -120,6 +120,7 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
         return TextFunctions::NoAnswer();
     }
     m_last.fault = AnswerCheck::serialFrame(answer.bytes, request.bytes, m_ctx.linkState().protocolVariant != 0);
+    m_last.identified = m_last.fault.isEmpty();
     if (!m_last.fault.isEmpty()) {
         m_ctx.logLine(QStringLiteral("не ответ на запрос: ") + m_last.fault);
     }
@@ -246,6 +247,7 @@ QString RegisterLink::finishLan(const QString& command, const QByteArray& collec
                                 const QByteArray& request) {
     m_last.fault = m_ctx.linkState().protocolVariant == 2 ? AnswerCheck::lanFrame(collected, request)
                                                           : AnswerCheck::textPacket(collected);
+    m_last.identified = m_ctx.linkState().protocolVariant == 2 && m_last.fault.isEmpty();
     if (!m_last.fault.isEmpty()) {
         m_ctx.logLine(QStringLiteral("не ответ на запрос: ") + m_last.fault);
     }

@@ -15,9 +15,14 @@
 // What the last ExecuteCommand saw beyond its text. An operation that may not take a command twice (a record
 // request moves the register's journal cursor) or may not take a stranger's answer for its own looks here.
 struct ExchangeCheck {
-    bool resent = false; // the request went out a second time (resend or reconnect)
-    QString fault;       // why the bytes taken are not the answer to this request; empty when they are
+    bool resent = false;     // the request went out a second time (resend or reconnect)
+    bool identified = false; // the answer is a frame whose sequence byte and command are the request's
+    QString fault;           // why the bytes taken are not the answer to this request; empty when they are
+    // The answer came to the first send and is this request's.
     bool clean() const { return !resent && fault.isEmpty(); }
+    // The answer is this request's: a resent frame keeps its sequence byte, so an answer that carries it answers
+    // this request; a text packet carries nothing to tell, so after a resend it may be a late one to another.
+    bool trusted() const { return fault.isEmpty() && (!resent || identified); }
 };
 
 // The link to the active register for one operation:
@@ -53,8 +58,8 @@ public:
     QString ExecuteCommand(const RegisterCommand& command) { return ExecuteCommand(command.number, command.data); }
     // For a command that only reads (it moves no cursor of the register): while the answer is not this
     // request's, or came only after the request went out twice (then it may be a late answer to another), waits
-    // until the register is silent and asks again, `attempts` times in all. lastExchange().clean() tells whether
-    // the last answer can be trusted.
+    // until the register is silent and asks again, `attempts` times in all. lastExchange().trusted() tells whether
+    // the last answer can be trusted (lastExchange().trusted()).
     QString ExecuteReading(const QString& command, const QString& data, int attempts = 3);
     QString ExecuteReading(const RegisterCommand& command) { return ExecuteReading(command.number, command.data); }
     // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.
