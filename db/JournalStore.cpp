@@ -104,27 +104,54 @@ DbResult<qint64> JournalStore::lastZ(const QString& zn) {
     return maxOf(m_db, QStringLiteral("SELECT MAX(z) FROM tb_z WHERE zn = :zn"), zn);
 }
 
-DbResult<qint64> JournalStore::insertZReport(const ZReportRow& r) {
-    return Sql::insert(m_db.connection(),
-                       QStringLiteral("INSERT INTO tb_z (zn, z, data_z, NChk, NRet, STax0, STax1, STax2, STax3, STax4, "
-                                      "SRet0, SRet1, SRet2, SRet3, SRet4) VALUES (:zn, :z, :data_z, :nchk, :nret, "
-                                      ":t0, :t1, :t2, :t3, :t4, :r0, :r1, :r2, :r3, :r4)"),
-                       "id_zn",
-                       {{":zn", Sql::text(r.zn, "tb_z", "zn")},
-                        {":z", r.z},
-                        {":data_z", Sql::dateTime(r.dataZ)},
-                        {":nchk", Sql::integer(r.nChk)},
-                        {":nret", Sql::integer(r.nRet)},
-                        {":t0", Sql::text(r.sTax[0], "tb_z", "STax0")},
-                        {":t1", Sql::text(r.sTax[1], "tb_z", "STax1")},
-                        {":t2", Sql::text(r.sTax[2], "tb_z", "STax2")},
-                        {":t3", Sql::text(r.sTax[3], "tb_z", "STax3")},
-                        {":t4", Sql::text(r.sTax[4], "tb_z", "STax4")},
-                        {":r0", Sql::text(r.sRet[0], "tb_z", "SRet0")},
-                        {":r1", Sql::text(r.sRet[1], "tb_z", "SRet1")},
-                        {":r2", Sql::text(r.sRet[2], "tb_z", "SRet2")},
-                        {":r3", Sql::text(r.sRet[3], "tb_z", "SRet3")},
-                        {":r4", Sql::text(r.sRet[4], "tb_z", "SRet4")}});
+DbStatus JournalStore::insertZReport(const ZReportRow& r) {
+    return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
+        const QVariant zn = Sql::text(r.zn, "tb_z", "zn");
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            // As for documents: two PCs never both find one Z report missing.
+            auto locked =
+                Sql::run(db,
+                         QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:key), CAST(MOD(CAST(:z AS BIGINT), "
+                                        "2147483647) AS INTEGER))"),
+                         {{":key", QStringLiteral("tb_z ") + r.zn}, {":z", r.z}});
+            if (!locked) {
+                return DbStatus::failure(locked.error());
+            }
+            locked->finish();
+        }
+        auto seen = Sql::run(db, QStringLiteral("SELECT COUNT(*) FROM tb_z WHERE zn = :zn AND z = :z"),
+                             {{":zn", zn}, {":z", r.z}});
+        if (!seen) {
+            return DbStatus::failure(seen.error());
+        }
+        const qint64 stored = seen->next() ? seen->value(0).toLongLong() : 0;
+        seen->finish();
+        if (stored > 0) {
+            return DbStatus::duplicate(QStringLiteral("Z-отчёт %1 РРО %2 уже записан в базу").arg(r.z).arg(r.zn));
+        }
+        const auto inserted = Sql::insert(
+            db,
+            QStringLiteral("INSERT INTO tb_z (zn, z, data_z, NChk, NRet, STax0, STax1, STax2, STax3, STax4, "
+                           "SRet0, SRet1, SRet2, SRet3, SRet4) VALUES (:zn, :z, :data_z, :nchk, :nret, "
+                           ":t0, :t1, :t2, :t3, :t4, :r0, :r1, :r2, :r3, :r4)"),
+            "id_zn",
+            {{":zn", zn},
+             {":z", r.z},
+             {":data_z", Sql::dateTime(r.dataZ)},
+             {":nchk", Sql::integer(r.nChk)},
+             {":nret", Sql::integer(r.nRet)},
+             {":t0", Sql::text(r.sTax[0], "tb_z", "STax0")},
+             {":t1", Sql::text(r.sTax[1], "tb_z", "STax1")},
+             {":t2", Sql::text(r.sTax[2], "tb_z", "STax2")},
+             {":t3", Sql::text(r.sTax[3], "tb_z", "STax3")},
+             {":t4", Sql::text(r.sTax[4], "tb_z", "STax4")},
+             {":r0", Sql::text(r.sRet[0], "tb_z", "SRet0")},
+             {":r1", Sql::text(r.sRet[1], "tb_z", "SRet1")},
+             {":r2", Sql::text(r.sRet[2], "tb_z", "SRet2")},
+             {":r3", Sql::text(r.sRet[3], "tb_z", "SRet3")},
+             {":r4", Sql::text(r.sRet[4], "tb_z", "SRet4")}});
+        return inserted ? DbStatus() : DbStatus::failure(inserted.error());
+    });
 }
 
 DbResult<QSqlQuery> JournalStore::zReportsQuery(const QString& zn) {

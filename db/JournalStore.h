@@ -22,7 +22,8 @@ public:
     // Z reports
     // The highest stored Z-report number of a register; 0 when it has none.
     DbResult<qint64> lastZ(const QString& zn);
-    DbResult<qint64> insertZReport(const ZReportRow& row);
+    // A Z report whose (zn, z) is already stored is refused as a duplicate and nothing is written.
+    DbStatus insertZReport(const ZReportRow& row);
     DbResult<QVector<ZReportRow>> zReports(const QString& zn);
     // The same rows as a live query, ascending by z (qry_z).
     DbResult<QSqlQuery> zReportsQuery(const QString& zn);

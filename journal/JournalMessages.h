@@ -35,6 +35,51 @@ inline QString journalFault() {
 inline QString readFinished() {
     return QStringLiteral("Чтение завершено");
 }
+// A read that could not take a document whole ends there: what was stored stays, nothing of that document is
+// stored, and the next read starts with it.
+inline QString documentsStored(qint64 stored, qint64 total, qint64 document, const QString& why) {
+    return QStringLiteral("Записано документов %1 из %2; документ %3 не прочитан: %4")
+        .arg(stored)
+        .arg(total)
+        .arg(document)
+        .arg(why);
+}
+// A Z report whose answers are not the answers to their requests: nothing of it is stored.
+inline QString zReportNotRead(qint64 stored, qint64 z, const QString& why) {
+    return QStringLiteral("Записано Z-отчётов %1; Z-отчёт %2 не прочитан: %3").arg(stored).arg(z).arg(why);
+}
+// Why a document was not read (the end of the message above).
+inline QString notAnswered() {
+    return QStringLiteral("РРО не отвечает");
+}
+inline QString otherDocument(const QString& given) {
+    return QStringLiteral("РРО выдал заголовок документа %1").arg(given);
+}
+inline QString answerRepeated() {
+    return QStringLiteral("ответ пришёл только на повторный запрос");
+}
+inline QString strangeAnswer(const QString& why) {
+    return QStringLiteral("ответ РРО не на этот запрос (%1)").arg(why);
+}
+inline QString noRecords() {
+    return QStringLiteral("ответ РРО без записей");
+}
+inline QString errorBeforeEnd(const QString& code) {
+    return QStringLiteral("ошибка РРО %1 до конца документа").arg(code);
+}
+inline QString badStatus(const QString& status) {
+    return QStringLiteral("непонятное состояние записи «%1»").arg(status);
+}
+inline QString badRecord(const QString& why) {
+    return QStringLiteral("запись не читается: %1").arg(why);
+}
+inline QString endlessDocument(int records) {
+    return QStringLiteral("РРО не закончил документ за %1 записей").arg(records);
+}
+// One read per register at a time: another process (or PC) is reading this one.
+inline QString alreadyReading(const QString& zn, const QString& who, const QString& since) {
+    return QStringLiteral("РРО %1 уже читается (%2, с %3)").arg(zn, who, since);
+}
 // "С отчёта №" does not hold a whole number: nothing is sent.
 inline QString badStartNumber(const QString& text) {
     return QStringLiteral("В поле «С отчёта №» должно быть целое число, а не «%1». Чтение не начато.").arg(text);

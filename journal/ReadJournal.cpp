@@ -6,6 +6,7 @@
 
 #include "common/Formats.h"
 #include "db/JournalStore.h"
+#include "db/RegisterReadLock.h"
 #include "link/CheckRegister.h"
 #include "link/LinkMessages.h"
 #include "link/OperationContext.h"
@@ -31,7 +32,8 @@ const QRegularExpression kReturns(QStringLiteral("(.*?)\\t(.*?)\\t(.*?)\\t(.*?)\
 class ZReportReader {
 public:
     ZReportReader(OperationContext& ctx, Database& db, JournalReadSink& sink, const Request& request)
-        : m_ctx(ctx), m_store(db), m_sink(sink), m_request(request), m_link(ctx, LinkOperation::ReadJournal) {}
+        : m_ctx(ctx), m_db(db), m_store(db), m_sink(sink), m_request(request), m_link(ctx, LinkOperation::ReadJournal) {
+    }
 
     Result run();
 
@@ -42,8 +44,14 @@ private:
     std::optional<QString> request114(const QString& kind, qint64 z, const QString& logPrefix);
     bool startMarker(qint64 start, qint64& lastStored);
     bool readZReport(qint64 z);
+    // The last command got its own, error-free answer.
+    bool answered(const QString& answer) const {
+        return !TextFunctions::isMissingAnswer(answer) && m_link.lastExchange().trusted() &&
+               m_ctx.linkState().globalError.isEmpty();
+    }
 
     OperationContext& m_ctx;
+    Database& m_db;
     JournalStore m_store;
     JournalReadSink& m_sink;
     const Request& m_request;
@@ -62,10 +70,24 @@ Result& ZReportReader::fail(Outcome outcome, const QString& message) {
 std::optional<QString> ZReportReader::request114(const QString& kind, qint64 z, const QString& logPrefix) {
     const QString number = QString::number(z);
     const QString answer =
-        m_link.ExecuteCommand(QStringLiteral("114"), RegisterCommands::fields({kind, number, number}));
+        m_link.ExecuteReading(QStringLiteral("114"), RegisterCommands::fields({kind, number, number}));
     m_ctx.logLine(logPrefix + HexDump(answer));
     if (TextFunctions::isMissingAnswer(answer)) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
+        return std::nullopt;
+    }
+    // Nothing of a Z report is stored from an answer that is not its own.
+    if (const ExchangeCheck& check = m_link.lastExchange(); !check.trusted()) {
+        fail(Outcome::Incomplete,
+             JournalMessages::zReportNotRead(m_result.zReports, z,
+                                             check.fault.isEmpty() ? JournalMessages::answerRepeated()
+                                                                   : JournalMessages::strangeAnswer(check.fault)));
+        return std::nullopt;
+    }
+    if (!m_ctx.linkState().globalError.isEmpty()) {
+        fail(Outcome::Incomplete,
+             JournalMessages::zReportNotRead(m_result.zReports, z,
+                                             QStringLiteral("ошибка РРО ") + m_ctx.linkState().globalError));
         return std::nullopt;
     }
     return answer;
@@ -84,7 +106,11 @@ bool ZReportReader::startMarker(qint64 start, qint64& lastStored) {
     const QString dateText = GetField(*dateAnswer, 3).left(Formats::kRegisterDateTimeLength);
     m_ctx.logLine(QStringLiteral("Z-1 ") + dateText);
 
-    const QString search = m_link.ExecuteCommand(QStringLiteral("124"), RegisterCommands::fields({dateText, dateText}));
+    const QString search = m_link.ExecuteReading(QStringLiteral("124"), RegisterCommands::fields({dateText, dateText}));
+    if (TextFunctions::isMissingAnswer(search) || !m_link.lastExchange().trusted()) {
+        fail(Outcome::NoAnswer, JournalMessages::noAnswer());
+        return false;
+    }
     m_ctx.logLine(QStringLiteral("N1 ") + GetField(search, 1));
     if (GetField(search, 1) == QLatin1String("-1")) {
         fail(Outcome::JournalFault, JournalMessages::journalFault());
@@ -183,7 +209,11 @@ bool ZReportReader::readZReport(qint64 z) {
             row.sRet[size_t(i)] = r.captured(3 + i);
         }
     }
-    const auto stored = m_store.insertZReport(row);
+    const DbStatus stored = m_store.insertZReport(row);
+    if (stored.isDuplicate()) {
+        m_ctx.journalLogLine(stored.error()); // another reader stored it meanwhile; nothing twice
+        return true;
+    }
     if (!stored) {
         fail(Outcome::StoreFailed, JournalMessages::storeFailed(stored.error()));
         return false;
@@ -199,6 +229,17 @@ Result ZReportReader::run() {
     if (!start) {
         m_result.outcome = Outcome::BadStart;
         m_result.message = JournalMessages::badStartNumber(m_request.startNumber);
+        m_ctx.notify(LinkMessages::ravik(), m_result.message);
+        return m_result;
+    }
+
+    // One read per register: a second one would move the register's journal cursor under this one's feet.
+    RegisterReadLock lock(m_db, m_request.zn);
+    if (!lock.acquire()) {
+        m_result.outcome = Outcome::Busy;
+        m_result.message = lock.error().isEmpty()
+                               ? JournalMessages::alreadyReading(m_request.zn, lock.holder(), lock.since())
+                               : JournalMessages::storeFailed(lock.error());
         m_ctx.notify(LinkMessages::ravik(), m_result.message);
         return m_result;
     }
@@ -234,15 +275,23 @@ Result ZReportReader::run() {
     }
     m_ctx.setPhase(OperationPhase::Reading);
     m_ctx.logLine(QStringLiteral("  "));
-    const QString fiscalized =
-        GetField(m_link.ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("Fiscalized"))), 1);
+    const QString fiscalizedAnswer =
+        m_link.ExecuteReading(RegisterCommands::readParameter(QStringLiteral("Fiscalized")));
+    const QString fiscalized = GetField(fiscalizedAnswer, 1);
     m_ctx.logLine(QStringLiteral("Фискализация ") + fiscalized);
+    // Only the register's own answer says it is not fiscalized; silence, an error or a stranger's bytes do not.
+    if (!answered(fiscalizedAnswer)) {
+        return fail(Outcome::NoAnswer, JournalMessages::noAnswer());
+    }
     if (fiscalized != QLatin1String("1")) {
         return fail(Outcome::NotFiscalized, JournalMessages::notFiscalized());
     }
 
-    const QString lastField =
-        GetField(m_link.ExecuteCommand(RegisterCommands::readParameter(QStringLiteral("nZreport"))), 1);
+    const QString lastAnswer = m_link.ExecuteReading(RegisterCommands::readParameter(QStringLiteral("nZreport")));
+    if (!answered(lastAnswer)) {
+        return fail(Outcome::NoAnswer, JournalMessages::noAnswer());
+    }
+    const QString lastField = GetField(lastAnswer, 1);
     m_ctx.journalLogLine(QStringLiteral("z bd ") + QString::number(lastStored));
     m_ctx.journalLogLine(QStringLiteral("z ppo ") + lastField);
     m_ctx.journalLogLine(QStringLiteral("z edit ") + m_request.startNumber);

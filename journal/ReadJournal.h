@@ -27,7 +27,9 @@ enum class Outcome {
     JournalFault,  // "РРО - проверте SD карту"
     Unreadable,    // an answer whose numbers are not numbers; what was stored stays
     StoreFailed,   // the database refused a row; what was stored before stays
-    Done,          // "Чтение завершено"
+    Incomplete, // a document could not be read whole: "Записано документов N из M; документ K не прочитан: …"
+    Busy, // "РРО <zn> уже читается (…)": another read of this register runs; the link was never opened
+    Done, // "Чтение завершено"
 };
 
 struct Request {

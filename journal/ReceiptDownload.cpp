@@ -3,6 +3,7 @@
 #include "JournalDocumentDecoder.h"
 #include "JournalMessages.h"
 #include "JournalReadSink.h"
+#include "RecordCheck.h"
 #include "RecordEnvelope.h"
 
 #include "common/Formats.h"
@@ -13,6 +14,8 @@
 #include "link/RegisterLink.h"
 #include "link/TextFunctions.h"
 
+#include <algorithm>
+
 using ReadJournal::Outcome;
 using TextFunctions::GetField;
 using TextFunctions::HexDump;
@@ -21,15 +24,30 @@ namespace ReceiptDownload {
 
 namespace {
 
-// A register that keeps answering the record request with neither a record nor an error would hold the read
-// for ever: after this many such answers in a row the document ends with what was read.
-constexpr int kEmptyAnswersEndADocument = 3;
+// A document is asked for this many times (its header, then its records from the first) before the read gives
+// up on it: the register has one journal cursor, so a record answer that went astray cannot be asked for again
+// on its own.
+constexpr int kDocumentAttempts = 3;
 // No document holds this many records; a register that never ends one is not followed further.
 constexpr int kMaxRecords = 100000;
 // The close waits this long for the register's reply to the end of the session.
 constexpr int kCloseReplyWaitMs = 200;
+// Before a document is asked for again, the register must have been silent this long: whatever it still sends
+// of the answer given up on is thrown away, never taken for the next one.
+constexpr int kSettleMs = 600;
 
 const QString kRefresh = QStringLiteral("Обновить");
+
+// How one attempt at a document went.
+struct Attempt {
+    enum Kind {
+        Whole, // the records ended the way the format ends them
+        Fault, // an answer that is not the answer to the request, or a record that does not decode: ask again
+        Ended, // the read has ended (the register fell silent, the link is gone)
+    };
+    Kind kind = Whole;
+    QString why;
+};
 
 class Download {
 public:
@@ -45,10 +63,15 @@ private:
     bool is2016() const { return m_format == JournalFormat::Format2016; }
     void trace(const QString& line) { m_ctx.journalLogLine(line); }
     void fail(Outcome outcome, const QString& message);
+    // Ends the read at document n, which was not read: the message says what was stored and what was not.
+    void failAt(qint64 n, Outcome outcome, const QString& why);
     // Reads and stores document n; false when the read has ended.
     bool document(qint64 n);
-    // Requests and applies the records of the document the decoder holds; false when the read has ended.
-    bool records(JournalDocumentDecoder& decoder, const QString& headerNumber, qint64 n);
+    Attempt attempt(JournalDocumentDecoder& decoder, qint64 n);
+    // Requests and applies the records of the document the decoder holds.
+    Attempt records(JournalDocumentDecoder& decoder, const QString& headerNumber, qint64 n);
+    // Whether the last answer is the register's to this request; a fault otherwise.
+    std::optional<Attempt> unclean();
 
     OperationContext& m_ctx;
     RegisterLink& m_link;
@@ -60,6 +83,7 @@ private:
     RecordEnvelope::Route m_route;
     QString m_previousZ;
     qint64 m_highest = 0;
+    qint64 m_total = 0;
 };
 
 void Download::fail(Outcome outcome, const QString& message) {
@@ -70,11 +94,26 @@ void Download::fail(Outcome outcome, const QString& message) {
     m_ctx.notify(LinkMessages::ravik(), message);
 }
 
-bool Download::records(JournalDocumentDecoder& decoder, const QString& headerNumber, qint64 n) {
+void Download::failAt(qint64 n, Outcome outcome, const QString& why) {
+    trace(QStringLiteral("документ %1 не прочитан: %2").arg(n).arg(why));
+    fail(outcome, JournalMessages::documentsStored(m_result.documents, m_total, n, why));
+}
+
+std::optional<Attempt> Download::unclean() {
+    const ExchangeCheck& check = m_link.lastExchange();
+    if (!check.fault.isEmpty()) {
+        return Attempt{Attempt::Fault, JournalMessages::strangeAnswer(check.fault)};
+    }
+    if (check.resent) {
+        return Attempt{Attempt::Fault, JournalMessages::answerRepeated()};
+    }
+    return std::nullopt;
+}
+
+Attempt Download::records(JournalDocumentDecoder& decoder, const QString& headerNumber, qint64 n) {
     const LinkState& state = m_ctx.linkState();
     const QString request = RegisterCommands::fields({QStringLiteral("2"), is2016() ? QString() : QString::number(n)});
     QString flag = QStringLiteral("P");
-    int emptyAnswers = 0;
     int applied = 0;
     while (flag == QLatin1String("P")) {
         if (!is2016()) {
@@ -87,14 +126,35 @@ bool Download::records(JournalDocumentDecoder& decoder, const QString& headerNum
             m_ctx.logLine(QStringLiteral(" GlobalError=") + state.globalError);
         }
         if (answer == TextFunctions::NoAnswer()) {
-            fail(Outcome::NoAnswer, JournalMessages::noAnswer());
-            return false;
+            return {Attempt::Ended, JournalMessages::notAnswered()};
+        }
+        // A record request moves the register's cursor: an answer that is not this request's, or a request that
+        // went out twice, may have lost records in between.
+        if (const auto fault = unclean()) {
+            return *fault;
         }
         const QList<RecordEnvelope::Record> found = RecordEnvelope::match(answer, m_route, decoder.typeLetter());
+        if (found.isEmpty()) {
+            // In the 2021 layout the register's error after the last record is how a document ends; in the 2016
+            // layout the last record says so itself.
+            if (!state.globalError.isEmpty() && !is2016()) {
+                trace(QStringLiteral("документ %1: ошибка РРО %2 вместо записей").arg(n).arg(state.globalError));
+                break;
+            }
+            return {Attempt::Fault, state.globalError.isEmpty() ? JournalMessages::noRecords()
+                                                                : JournalMessages::errorBeforeEnd(state.globalError)};
+        }
         for (const RecordEnvelope::Record& record : found) {
             if (is2016()) {
+                if (record.status != QLatin1String("P") && record.status != QLatin1String("F")) {
+                    return {Attempt::Fault, JournalMessages::badStatus(record.status)};
+                }
                 flag = record.status;
             } else {
+                if (record.status.isEmpty() ||
+                    std::any_of(record.status.begin(), record.status.end(), [](QChar c) { return c < u' '; })) {
+                    return {Attempt::Fault, JournalMessages::badStatus(record.status)};
+                }
                 flag = record.status == QLatin1String("0") ? QStringLiteral("P") : QStringLiteral("F");
             }
             trace(QStringLiteral("125,2 первый параметр=") + flag + QStringLiteral("       ***"));
@@ -102,32 +162,22 @@ bool Download::records(JournalDocumentDecoder& decoder, const QString& headerNum
             if (is2016()) {
                 trace(QStringLiteral("dtHex=") + HexDump(record.base64));
             }
+            if (const QString bad = RecordCheck::fault(m_format, record.base64); !bad.isEmpty()) {
+                return {Attempt::Fault, JournalMessages::badRecord(bad)};
+            }
             if (decoder.ApplyJournalRecord(record.base64)) {
                 flag = QStringLiteral("F");
             }
             ++applied;
         }
-        if (!found.isEmpty()) {
-            emptyAnswers = 0;
-        } else if (!state.globalError.isEmpty()) {
-            // A register error instead of records ends the document, in either layout.
-            trace(QStringLiteral("документ %1: ошибка РРО %2 вместо записей").arg(n).arg(state.globalError));
-            flag = QStringLiteral("F");
-        } else if (++emptyAnswers >= kEmptyAnswersEndADocument) {
-            trace(QStringLiteral("документ %1: %2 ответа подряд без записей, документ закончен")
-                      .arg(n)
-                      .arg(emptyAnswers));
-            flag = QStringLiteral("F");
-        }
         if (applied >= kMaxRecords) {
-            trace(QStringLiteral("документ %1: больше %2 записей, документ закончен").arg(n).arg(kMaxRecords));
-            flag = QStringLiteral("F");
+            return {Attempt::Fault, JournalMessages::endlessDocument(kMaxRecords)};
         }
     }
-    return true;
+    return {};
 }
 
-bool Download::document(qint64 n) {
+Attempt Download::attempt(JournalDocumentDecoder& decoder, qint64 n) {
     const QString number = QString::number(n);
     trace(QStringLiteral("Чтение ") + QString::number(m_highest)); // the same number for every document
     const QString header =
@@ -136,8 +186,12 @@ bool Download::document(qint64 n) {
         trace(QStringLiteral("125 0"));
     }
     if (TextFunctions::isMissingAnswer(header)) {
-        fail(Outcome::NoAnswer, JournalMessages::noAnswer());
-        return false;
+        return {Attempt::Ended, JournalMessages::notAnswered()};
+    }
+    // The header selects the document and starts its records from the first: the whole document may be asked
+    // for again, but an answer that came only after a second request may be a late one to something else.
+    if (const auto fault = unclean()) {
+        return *fault;
     }
     const QString headerNumber = GetField(header, 1);
     const QString rule = QStringLiteral("=") + QString(33, u' ') + QStringLiteral("=");
@@ -154,21 +208,39 @@ bool Download::document(qint64 n) {
     trace(QStringLiteral("id_ch      ") + headerNumber);
     trace(QStringLiteral("di_ch      ") + number);
     if (headerNumber != number) {
-        return true; // the journal handed out another document: this number is skipped
+        return {Attempt::Fault, JournalMessages::otherDocument(headerNumber)};
     }
-
-    JournalDocumentDecoder decoder(m_format, [this](const QString& line) { trace(line); });
     const HeaderStatus started = decoder.StartReceipt(header);
     if (!started.ok()) {
-        fail(Outcome::Unreadable, started.error);
-        return false;
+        return {Attempt::Fault, started.error};
     }
     m_previousZ = GetField(header, 4);
     m_sink.setRefreshCaption(kRefresh + u' ' + m_previousZ);
     if (!is2016()) {
         trace(QStringLiteral("sch P"));
     }
-    if (!records(decoder, headerNumber, n)) {
+    return records(decoder, headerNumber, n);
+}
+
+bool Download::document(qint64 n) {
+    JournalDocumentDecoder decoder(m_format, [this](const QString& line) { trace(line); });
+    Attempt a;
+    for (int tries = 1; tries <= kDocumentAttempts; ++tries) {
+        if (tries > 1) {
+            trace(QStringLiteral("документ %1: %2; читается снова").arg(n).arg(a.why));
+            m_link.settle(kSettleMs);
+        }
+        a = attempt(decoder, n);
+        if (a.kind != Attempt::Fault || m_ctx.cancelled()) {
+            break;
+        }
+    }
+    if (a.kind == Attempt::Ended) {
+        failAt(n, Outcome::NoAnswer, a.why);
+        return false;
+    }
+    if (a.kind == Attempt::Fault) {
+        failAt(n, Outcome::Incomplete, a.why);
         return false;
     }
     const JournalDocument doc = decoder.takeDocument();
@@ -178,7 +250,7 @@ bool Download::document(qint64 n) {
             trace(stored.error()); // another reader stored it meanwhile; nothing twice
             return true;
         }
-        fail(Outcome::StoreFailed, JournalMessages::storeFailed(stored.error()));
+        failAt(n, Outcome::StoreFailed, stored.error());
         return false;
     }
     ++m_result.documents;
@@ -199,11 +271,11 @@ void Download::run() {
         trace(QStringLiteral("Sdata "));
     }
     const QString range =
-        m_link.ExecuteCommand(QStringLiteral("124"), RegisterCommands::fields({QString(), QString()}));
+        m_link.ExecuteReading(QStringLiteral("124"), RegisterCommands::fields({QString(), QString()}));
     for (int f = 1; f <= 4; ++f) {
         trace(GetField(range, f));
     }
-    if (TextFunctions::isMissingAnswer(range)) {
+    if (TextFunctions::isMissingAnswer(range) || !m_link.lastExchange().trusted()) {
         fail(Outcome::NoAnswer, JournalMessages::noAnswer());
         return;
     }
@@ -230,6 +302,7 @@ void Download::run() {
         highest = *first - 1;
     }
     m_highest = highest;
+    m_total = std::max<qint64>(0, *last - highest);
     for (qint64 n = highest + 1; n <= *last; ++n) {
         if (m_ctx.stopRequested()) {
             m_result.stopped = true;

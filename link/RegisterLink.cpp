@@ -1,6 +1,7 @@
 // The command exchange: one request, its answer, resends and the LAN reconnect.
 #include "RegisterLink.h"
 
+#include "AnswerCheck.h"
 #include "AnswerFraming.h"
 #include "ErrorRule.h"
 #include "FrameCodec.h"
@@ -12,6 +13,8 @@ using TextFunctions::HexDump;
 namespace {
 
 const QByteArray kTab("\t");
+// Before a command is asked again, the register must have been silent this long.
+constexpr int kSettleMs = 600;
 // An answer longer than this is no register's; the collection stops rather than grow for ever.
 constexpr qsizetype kCollectLimit = 1 << 20;
 
@@ -19,9 +22,18 @@ QString text(const QByteArray& bytes) {
     return Win1251::decode(bytes);
 }
 
+// A receive that timed out before the answer began leaves a TAB that stands for nothing: the answer that then
+// arrives in pieces must not be shifted by it, or its header strip cuts into its first field.
+void dropStandInTab(QByteArray& collected, bool nothingYet) {
+    if (nothingYet && collected.size() > kTab.size() && collected.startsWith(kTab)) {
+        collected.remove(0, kTab.size());
+    }
+}
+
 } // namespace
 
 QString RegisterLink::ExecuteCommand(const QString& command, const QString& data) {
+    m_last = ExchangeCheck();
     // Closing the program ends the conversation at once: nothing more is sent.
     if (m_ctx.cancelled()) {
         return TextFunctions::NoAnswer();
@@ -33,6 +45,23 @@ QString RegisterLink::ExecuteCommand(const QString& command, const QString& data
     }
     m_fast = m_ctx.linkSettings().fast;
     return m_lan ? executeLan(command, data) : executeSerial(command, data);
+}
+
+QString RegisterLink::ExecuteReading(const QString& command, const QString& data, int attempts) {
+    QString answer;
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0) {
+            m_ctx.logLine(QStringLiteral("запрос повторяется: ") +
+                          (m_last.fault.isEmpty() ? QStringLiteral("ответ после повтора") : m_last.fault));
+            settle(kSettleMs);
+        }
+        answer = ExecuteCommand(command, data);
+        // An answer to a request sent twice may be a late one to something else: it is asked for once more.
+        if (m_last.trusted() || answer == TextFunctions::NoAnswer() || m_ctx.cancelled()) {
+            break;
+        }
+    }
+    return answer;
 }
 
 // The fast table has no pause where the normal one waits for nothing.
@@ -81,6 +110,7 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
         m_transport->purge();
         pause(waits.beforeSendMs);
         m_transport->send(request.bytes);
+        m_last.resent = true;
         answer = m_transport->receive(0x03, waits.serialResendMs);
     }
     const QString response = text(answer.bytes) + QLatin1Char('}');
@@ -89,8 +119,21 @@ QString RegisterLink::executeSerial(const QString& command, const QString& data)
         m_ctx.logLine(QStringLiteral("не подключено "));
         return TextFunctions::NoAnswer();
     }
+    m_last.fault = AnswerCheck::serialFrame(answer.bytes, request.bytes, m_ctx.linkState().protocolVariant != 0);
+    m_last.identified = m_last.fault.isEmpty();
+    if (!m_last.fault.isEmpty()) {
+        m_ctx.logLine(QStringLiteral("не ответ на запрос: ") + m_last.fault);
+    }
     ErrorRule::Apply(m_ctx, response, command, false);
     return response;
+}
+
+void RegisterLink::settle(int silenceMs) {
+    if (!m_transport) {
+        return;
+    }
+    m_transport->waitForAnswer([silenceMs](const QByteArray&, qint64) { return silenceMs; });
+    m_transport->purge();
 }
 
 QByteArray RegisterLink::collect(QByteArray& collected, bool logPieces) {
@@ -132,12 +175,15 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
         Received first = m_transport->receive(0x04, waits.lanFrameMs);
         collected = first.bytes + kTab;
         m_ctx.logLine(QStringLiteral("<Data hex_=") + HexDump(text(collected)));
+        bool nothingYet = false;
         if (first.timedOut()) {
             const Received second = m_transport->receive('\t', waits.lanFirstFieldMs);
             collected = second.bytes + kTab;
+            nothingYet = second.timedOut();
             m_ctx.logLine(QStringLiteral("Второй запрос hex_=") + HexDump(text(collected)));
         }
         lastPiece = collect(collected, true);
+        dropStandInTab(collected, nothingYet);
     }
 
     if (collected == kTab) {
@@ -159,7 +205,7 @@ QString RegisterLink::executeLan(const QString& command, const QString& data) {
             return TextFunctions::NoAnswer();
         }
     }
-    return finishLan(command, collected, lastPiece);
+    return finishLan(command, collected, lastPiece, request.bytes);
 }
 
 // A register that accepted the connection but stopped answering often recovers with a fresh session.
@@ -189,12 +235,22 @@ bool RegisterLink::reconnectAndResend(const QByteArray& request, QByteArray& col
     m_ctx.logLine(QStringLiteral("Повтор Запрос2 отправлено  = ") + HexDump(text(request)));
     m_transport->send(request);
     awaitWholeAnswer(LinkTable::fast().resendStartMs);
-    collected = m_transport->receive('\t', waits.resendFirstFieldMs).bytes + kTab;
+    const Received first = m_transport->receive('\t', waits.resendFirstFieldMs);
+    collected = first.bytes + kTab;
     lastPiece = collect(collected, false);
+    dropStandInTab(collected, first.timedOut());
+    m_last.resent = true;
     return true;
 }
 
-QString RegisterLink::finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece) {
+QString RegisterLink::finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece,
+                                const QByteArray& request) {
+    m_last.fault = m_ctx.linkState().protocolVariant == 2 ? AnswerCheck::lanFrame(collected, request)
+                                                          : AnswerCheck::textPacket(collected);
+    m_last.identified = m_ctx.linkState().protocolVariant == 2 && m_last.fault.isEmpty();
+    if (!m_last.fault.isEmpty()) {
+        m_ctx.logLine(QStringLiteral("не ответ на запрос: ") + m_last.fault);
+    }
     m_ctx.logLine(QStringLiteral("до с #$7D") + HexDump(text(lastPiece)));
     // The six bytes before are the packet header (text packets) or the frame's start, LEN and sequence
     // byte; what callers number as field 0 starts after them.

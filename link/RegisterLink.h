@@ -12,6 +12,19 @@
 #include <memory>
 #include <optional>
 
+// What the last ExecuteCommand saw beyond its text. An operation that may not take a command twice (a record
+// request moves the register's journal cursor) or may not take a stranger's answer for its own looks here.
+struct ExchangeCheck {
+    bool resent = false;     // the request went out a second time (resend or reconnect)
+    bool identified = false; // the answer is a frame whose sequence byte and command are the request's
+    QString fault;           // why the bytes taken are not the answer to this request; empty when they are
+    // The answer came to the first send and is this request's.
+    bool clean() const { return !resent && fault.isEmpty(); }
+    // The answer is this request's: a resent frame keeps its sequence byte, so an answer that carries it answers
+    // this request; a text packet carries nothing to tell, so after a resend it may be a late one to another.
+    bool trusted() const { return fault.isEmpty() && (!resent || identified); }
+};
+
 // The link to the active register for one operation:
 //
 //     RegisterLink link(ctx, LinkOperation::ReadArticles);
@@ -43,12 +56,23 @@ public:
     // A LAN link closed by a silent register is not given up: each further command costs one reconnect.
     QString ExecuteCommand(const QString& command, const QString& data);
     QString ExecuteCommand(const RegisterCommand& command) { return ExecuteCommand(command.number, command.data); }
+    // For a command that only reads (it moves no cursor of the register): while the answer is not this
+    // request's, or came only after the request went out twice (then it may be a late answer to another), waits
+    // until the register is silent and asks again, `attempts` times in all. lastExchange().trusted() tells whether
+    // the last answer can be trusted (lastExchange().trusted()).
+    QString ExecuteReading(const QString& command, const QString& data, int attempts = 3);
+    QString ExecuteReading(const RegisterCommand& command) { return ExecuteReading(command.number, command.data); }
     // Closes with the row's close waits; `replyWaitMs` replaces the row's close reply wait.
     // Returns the register's reply to SessionClose (LAN; empty on serial), for operations that log it.
     QString CloseLink(std::optional<int> replyWaitMs = std::nullopt);
     // Closes with the plain method's waits, whatever the operation's row: how an operation gives up on a
     // register that fell silent in the middle of its work.
     QString CloseLinkMethod();
+
+    const ExchangeCheck& lastExchange() const { return m_last; }
+    // Waits until the register has been silent for `silenceMs` and throws away what came meanwhile: the late
+    // bytes of an answer given up on are never taken for the answer to the next request.
+    void settle(int silenceMs);
 
     bool isOpen() const { return m_transport != nullptr; }
     bool isLan() const { return m_lan; }
@@ -71,7 +95,8 @@ private:
     // Appends TAB-ended pieces until a receive stays silent; returns that last piece (a lone TAB).
     QByteArray collect(QByteArray& collected, bool logPieces);
     bool reconnectAndResend(const QByteArray& request, QByteArray& collected, QByteArray& lastPiece);
-    QString finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece);
+    QString finishLan(const QString& command, const QByteArray& collected, const QByteArray& lastPiece,
+                      const QByteArray& request);
 
     LinkError serialFailure(const LinkRow& row, const QString& problem) const;
     LinkError lanFailure(const LinkRow& row, const QString& problem) const;
@@ -84,4 +109,5 @@ private:
     bool m_fast = false; // LinkSettings::fast, read afresh for every command
     // The LAN link was closed because the register stopped answering; the next command reconnects.
     bool m_dropped = false;
+    ExchangeCheck m_last;
 };

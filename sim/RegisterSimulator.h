@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerBuilder.h"
 #include "RequestLog.h"
 #include "SimOptions.h"
 #include "SimRegister.h"
@@ -25,9 +26,13 @@ public:
 private:
     bool mayAnswer();
     QByteArray answer(SimTransport transport, const SimRequest& request);
+    CommandResult execute(const SimRequest& request);
 
     SimOptions m_options;
     SimRegister m_register;
     RequestLog m_log;
     int m_requests = 0;
+    int m_commandAnswers = 0;
+    int m_recordAnswers = 0;
+    QByteArray m_previousAnswer;
 };

@@ -43,6 +43,10 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         {QStringLiteral("count-offset"),
          QStringLiteral("Add K (may be negative) to the count byte of text-packet answers; 255: always 0xFF."),
          QStringLiteral("K")},
+        {QStringLiteral("repeat-answer"),
+         QStringLiteral("Send the previous answer once more before every K-th command answer."), QStringLiteral("K")},
+        {QStringLiteral("bad-record"),
+         QStringLiteral("Cut the Base64 of the first record in every K-th answer with records."), QStringLiteral("K")},
         {QStringLiteral("request-log"), QStringLiteral("Append one JSON line per request."), QStringLiteral("FILE")},
         {QStringLiteral("dump-state"), QStringLiteral("Write the state here on exit."), QStringLiteral("FILE")},
         {QStringLiteral("demo"), QStringLiteral("Built-in demo register on 127.0.0.1, with a month of journal.")},
@@ -84,6 +88,8 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         !readInt(parser, QStringLiteral("piece-bytes"), 0, &options.pieceBytes, error) ||
         !readInt(parser, QStringLiteral("piece-ms"), 0, &options.pieceMs, error) ||
         !readInt(parser, QStringLiteral("count-offset"), -255, &options.countOffset, error) ||
+        !readInt(parser, QStringLiteral("repeat-answer"), 0, &options.repeatEvery, error) ||
+        !readInt(parser, QStringLiteral("bad-record"), 0, &options.badRecordEvery, error) ||
         !readInt(parser, QStringLiteral("journal"), 0, &options.journalDocuments, error) ||
         !readInt(parser, QStringLiteral("journal-seed"), 0, &options.journalSeed, error))
         return std::nullopt;

@@ -13,13 +13,15 @@ struct SimOptions {
     int port = 5999;
     QString ptyLink; // empty: no pseudo-terminal
     bool silent = false;
-    int silentAfter = -1;  // answer this many requests, then none
-    int dropEvery = 0;     // leave every K-th request unanswered
-    int syncBytes = 0;     // 0x16 bytes before each serial answer
-    int answerDelayMs = 0; // each answer goes out this long after its request
-    int pieceBytes = 0;    // answers go out in pieces of this many bytes (0: whole)
-    int pieceMs = 0;       // between two pieces of an answer
-    int countOffset = 0;   // added to the count byte of text-packet answers (kept to 0..0xFF): a count that lies
+    int silentAfter = -1;   // answer this many requests, then none
+    int dropEvery = 0;      // leave every K-th request unanswered
+    int syncBytes = 0;      // 0x16 bytes before each serial answer
+    int answerDelayMs = 0;  // each answer goes out this long after its request
+    int pieceBytes = 0;     // answers go out in pieces of this many bytes (0: whole)
+    int pieceMs = 0;        // between two pieces of an answer
+    int countOffset = 0;    // added to the count byte of text-packet answers (kept to 0..0xFF): a count that lies
+    int repeatEvery = 0;    // the K-th, 2K-th, ... command answer comes after the previous answer sent once more
+    int badRecordEvery = 0; // the K-th, 2K-th, ... answer with journal records carries one that does not decode
     QString requestLog;
     QString dumpState;
     bool demo = false;

@@ -4,9 +4,17 @@
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,4 +205,101 @@ TEST(JournalCommand, KilledReadLeavesNothingTheNextReadDoesNotCompleteExactly) {
     const CliRun last = wd.run({"journal", "read", kZn});
     EXPECT_EQ(last.rc, 0) << last.err.toStdString();
     EXPECT_EQ(wd.run({"journal", "list", kZn}).out, expected);
+}
+
+namespace {
+
+// Two reads of `kZn` started together, each from its working folder: which one read, and what each printed.
+struct TwoReads {
+    int readerExit = -1;
+    int otherExit = -1;
+    QString readerOut;
+    QString otherOut;
+};
+
+TwoReads readTwiceAtOnce(const QString& folderA, const QString& folderB) {
+    QProcess a;
+    QProcess b;
+    a.start(TestSupport::cliPath(), {"--workdir", folderA, "journal", "read", kZn});
+    b.start(TestSupport::cliPath(), {"--workdir", folderB, "journal", "read", kZn});
+    EXPECT_TRUE(a.waitForFinished(60000));
+    EXPECT_TRUE(b.waitForFinished(60000));
+    const bool aRead = a.exitCode() == 0;
+    QProcess& reader = aRead ? a : b;
+    QProcess& other = aRead ? b : a;
+    return {reader.exitCode(), other.exitCode(), QString::fromUtf8(reader.readAllStandardOutput()),
+            QString::fromUtf8(other.readAllStandardOutput())};
+}
+
+// One read, the other refused before it opened the link; the database then holds what one undisturbed read
+// gives, each Z report and document once, and a further read finds nothing new.
+void expectOneReadOneRefused(const TwoReads& r, const SimProcess& sim, const QString& folder) {
+    const auto run = [&](const QStringList& args) { return runCli(QStringList{"--workdir", folder} + args); };
+    EXPECT_EQ(r.readerExit, 0) << r.readerOut.toStdString() << r.otherOut.toStdString();
+    EXPECT_EQ(r.readerOut, "Korvalt: Чтение завершено\n");
+    EXPECT_EQ(r.otherExit, 1);
+    EXPECT_TRUE(r.otherOut.startsWith(QStringLiteral("Ravik: РРО %1 уже читается (").arg(kZn)))
+        << r.otherOut.toStdString();
+    EXPECT_TRUE(r.otherOut.contains(QStringLiteral(", с "))) << r.otherOut.toStdString();
+    EXPECT_EQ(countOf(sim, 255, "IDnumber"), 1) << "the refused read never talked to the register";
+
+    const QStringList lines = run({"journal", "list", kZn}).out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(QRegularExpression("^Z\t")).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^D\t")).size(), 6) << lines.join('\n').toStdString();
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size()) << "nothing twice";
+    const CliRun again = run({"journal", "read", kZn});
+    EXPECT_EQ(again.rc, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("Записано Z-отчётов: 0, документов: 0")) << again.err.toStdString();
+}
+
+} // namespace
+
+// Two reads of one register started together from one working folder (two windows, a window and a scheduled
+// run): the lock file beside the database lets one through.
+TEST(JournalCommand, SecondReadOfARegisterIsRefused) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(journalRegister("127.0.51.9", 6))) << sim.error().toStdString();
+    Workdir wd("127.0.51.9");
+    const TwoReads r = readTwiceAtOnce(wd.dir.path(), wd.dir.path());
+    expectOneReadOneRefused(r, sim, wd.dir.path());
+}
+
+// Two PCs, each with its own working folder, on one PostgreSQL database: the server's lock lets one through.
+TEST(JournalCommand, SecondReadOnOneServerIsRefused) {
+    const QStringList pg = qEnvironmentVariable("RAVIK_TEST_PG").split(u' ', Qt::SkipEmptyParts);
+    if (pg.size() != 4) {
+        GTEST_SKIP() << "RAVIK_TEST_PG not set: no PostgreSQL server for this test";
+    }
+    const QString name = QStringLiteral("ravik_lock_%1").arg(QCoreApplication::applicationPid());
+    const auto admin = [&](const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("lock-test-admin"));
+            db.setHostName(pg[0]);
+            db.setPort(pg[1].toInt());
+            db.setUserName(pg[2]);
+            db.setDatabaseName(pg[3]);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lock-test-admin"));
+    };
+    admin(QStringLiteral("CREATE DATABASE %1").arg(name));
+    const QString settings = QStringLiteral("[Database]\nEngine=PostgreSQL\nHost=%1\nPort=%2\nName=%3\nUser=%4\n")
+                                 .arg(pg[0], pg[1], name, pg[2]);
+    {
+        SimProcess sim;
+        ASSERT_TRUE(sim.start(journalRegister("127.0.51.10", 6))) << sim.error().toStdString();
+        QTemporaryDir first;
+        QTemporaryDir other;
+        for (const QTemporaryDir* dir : {&first, &other}) {
+            QFile f(QDir(dir->path()).filePath("XM.lic"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(settings.toUtf8());
+        }
+        ASSERT_EQ(runCli({"--workdir", first.path(), "registers", "add", kZn, "LAN", "127.0.51.10"}).rc, 0);
+        const TwoReads r = readTwiceAtOnce(first.path(), other.path());
+        expectOneReadOneRefused(r, sim, other.path());
+    }
+    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
 }

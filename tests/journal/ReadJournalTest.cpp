@@ -94,7 +94,8 @@ protected:
     JournalStore store() { return JournalStore(*m_db); }
     QList<qint64> storedZ() {
         QList<qint64> out;
-        for (const ZReportRow& z : *store().zReports(kZn)) {
+        const QVector<ZReportRow> rows = *store().zReports(kZn); // kept: the loop would outlive a temporary
+        for (const ZReportRow& z : rows) {
             out << z.z;
         }
         return out;
@@ -330,6 +331,41 @@ TEST_F(ReadJournalTest, EarlyEnds) {
     }
 }
 
+// Only the register's own answer says that it is not fiscalized; silence, an error or bytes that are not the
+// answer to the question say that the register does not answer. Nothing is read after either.
+TEST_F(ReadJournalTest, NotFiscalizedOnlyWhenTheRegisterSaysSo) {
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        Outcome outcome;
+        QString message;
+    };
+    const Case cases[] = {
+        {"it says 0", AnswerBuilder::textPacket("S\t0\t"), Outcome::NotFiscalized, "Ravik: РРО не фискализирован"},
+        {"silent", QByteArray(), Outcome::NoAnswer, "Ravik: РРО не отвечает"},
+        {"an error", AnswerBuilder::textPacket("F\t \t-111002\t"), Outcome::NoAnswer, "Ravik: РРО не отвечает"},
+        {"another answer in front of its own",
+         AnswerBuilder::textPacket("S\t0\t") + AnswerBuilder::textPacket("S\t1\t"), Outcome::NoAnswer,
+         "Ravik: РРО не отвечает"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        InProcessRegister reg(shop(1), 0, true);
+        reg.override = [&](const SimRequest& q) -> std::optional<QByteArray> {
+            if (q.command == 255 && q.fields().value(0) == "Fiscalized") {
+                return c.answer;
+            }
+            return std::nullopt;
+        };
+        const ReadJournal::Result r = read(reg);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_EQ(reg.count(114), 0);
+        EXPECT_EQ(storedZ().size(), 0);
+    }
+}
+
 // Documents after the highest stored one, within the journal's range (100 … 125).
 TEST_F(ReadJournalTest, JournalRangeDecidesTheFirstDocument) {
     for (const qint64 highest : {120, 40}) {
@@ -353,20 +389,28 @@ TEST_F(ReadJournalTest, JournalRangeDecidesTheFirstDocument) {
     }
 }
 
-TEST_F(ReadJournalTest, HeaderForAnotherNumberIsSkipped) {
+// A header for another number than the one asked for is asked for again; when the register keeps handing out
+// the other one, the read ends there: nothing after it is stored, so the next read starts with it.
+TEST_F(ReadJournalTest, HeaderForAnotherNumberEndsTheReadThere) {
     SimState state = shop(1);
     ASSERT_GE(state.journal.size(), 3);
     state.journal[1].headerNumber = state.journal[0].number; // the journal answers 2 with the header of 1
     InProcessRegister reg(state, 0, true);
-    ASSERT_EQ(read(reg).outcome, Outcome::Done);
-    EXPECT_EQ(documents().size(), state.journal.size() - 1);
-    for (const ReceiptRow& d : documents()) {
-        EXPECT_NE(d.diChek, state.journal[1].number);
-    }
+    const ReadJournal::Result r = read(reg);
+    EXPECT_EQ(r.outcome, Outcome::Incomplete);
+    EXPECT_TRUE(r.failed());
+    ASSERT_EQ(documents().size(), 1);
+    EXPECT_EQ(documents()[0].diChek, state.journal[0].number);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], QStringLiteral("Ravik: Записано документов 1 из %1; документ %2 не прочитан: РРО выдал "
+                                            "заголовок документа %3")
+                                 .arg(state.journal.size())
+                                 .arg(state.journal[1].number)
+                                 .arg(state.journal[0].number));
     const QList<qint64> asked = requested(reg, 125, "0");
-    EXPECT_EQ(asked.mid(0, 3),
-              (QList<qint64>{state.journal[0].number, state.journal[1].number, state.journal[2].number}))
-        << "the next number follows";
+    EXPECT_EQ(asked, (QList<qint64>{state.journal[0].number, state.journal[1].number, state.journal[1].number,
+                                    state.journal[1].number}))
+        << "three times, then nothing further";
     for (const SimRequest& r : reg.requests) {
         if (r.command == 125 && r.fields().value(0) == "2") {
             EXPECT_EQ(r.fields().value(1), "") << "2016 record requests name no document";
@@ -428,9 +472,9 @@ TEST_F(ReadJournalTest, RecordLoopEndsAndCancelledReceipts) {
     }
 }
 
-// A register that answers the record request with neither a record nor an error: the document ends after three
-// such answers, with what was read, and the next document follows.
-TEST_F(ReadJournalTest, AnswersWithoutRecordsEndTheDocumentAfterThree) {
+// A register that answers the record request with neither a record nor an error: the document is asked for
+// again from its header, three times in all, and then the read ends without it (nothing of it is stored).
+TEST_F(ReadJournalTest, AnswersWithoutRecordsLeaveTheDocumentUnread) {
     const SimState state = shop(1);
     InProcessRegister reg(state, 1, true);
     const qint64 second = state.journal[1].number;
@@ -440,10 +484,17 @@ TEST_F(ReadJournalTest, AnswersWithoutRecordsEndTheDocumentAfterThree) {
         }
         return std::nullopt;
     };
-    ASSERT_EQ(read(reg).outcome, Outcome::Done);
+    const ReadJournal::Result r = read(reg);
+    EXPECT_EQ(r.outcome, Outcome::Incomplete);
     EXPECT_EQ(requested(reg, 125, "2").count(second), 3);
-    EXPECT_EQ(documents().size(), state.journal.size()) << "the document is stored with what was read";
-    EXPECT_TRUE(m_journal.join('\n').contains("ответа подряд без записей"));
+    EXPECT_EQ(requested(reg, 125, "0").count(second), 3);
+    ASSERT_EQ(documents().size(), 1) << "the documents before it stay, nothing of it is stored";
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0],
+              QStringLiteral("Ravik: Записано документов 1 из %1; документ %2 не прочитан: ответ РРО без "
+                             "записей")
+                  .arg(state.journal.size())
+                  .arg(second));
 }
 
 TEST_F(ReadJournalTest, StopEndsTheZReportsOnlyThenTheDocumentsAfterTheCurrentOne) {
@@ -496,9 +547,9 @@ TEST_F(ReadJournalTest, BadRegistersNeverLoseOrDoubleADocument) {
         {"silent after 40 requests", 40, 0, {}, true},
         {"silent after 90 requests", 90, 0, {}, true},
         {"every 4th answer dropped", -1, 4, {}, true},
-        // A register error ends a document's records: the document is stored as the register gave it.
-        {"errors instead of records", -1, 0, records("F	 	-111006	"), false},
-        {"Base64 that is none", -1, 0, records("P	!!!%%%	}F	@@@@	"), false},
+        // A register error before the end record, or a record that does not decode: the document is not stored.
+        {"errors instead of records", -1, 0, records("F	 	-111006	"), true},
+        {"Base64 that is none", -1, 0, records("P	!!!%%%	}F	@@@@	"), true},
         {"absurd numbers in the header", -1, 0,
          [](const SimRequest& q) -> std::optional<QByteArray> {
              if (q.command == 125 && q.fields().value(0) == "0") {
