@@ -14,6 +14,7 @@ Settings::Values Settings::load() const {
     IniFile ini(filePath());
     ini.load();
     Values v;
+    v.problem = ini.error();
     const QString s = QLatin1String(kSection);
     v.readKlef = ini.readBool(s, QStringLiteral("ReadKLEF"), true);
     v.report = ini.readBool(s, QStringLiteral("Report"), true);

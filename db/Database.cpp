@@ -81,6 +81,9 @@ QSqlDatabase Database::connection(QString* error, const QString& purpose) {
 }
 
 DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
+    if (!m_config.error.isEmpty()) {
+        return DbStatus::failure(m_config.error);
+    }
     const bool sqlite = m_config.engine == Schema::Engine::SQLite;
     if (sqlite) {
         const QFileInfo fi(m_config.sqlitePath);
