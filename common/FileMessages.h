@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QString>
 
-// Why a file the program was to read was refused; the file is always named.
+// Why a file the program was to read, or a value in it, was refused; the file is always named.
 namespace FileMessages {
 
 inline QString shown(const QString& path) {
@@ -44,6 +44,13 @@ inline QString kindSocket() {
 }
 inline QString kindOther() {
     return QStringLiteral("особый файл");
+}
+
+// A value of the settings file that cannot be used; the key is named as it stands in the file.
+inline QString settingOutOfRange(const QString& file, const QString& section, const QString& key, const QString& value,
+                                 const QString& allowed) {
+    return QStringLiteral("Настройка %1=%2 в разделе [%3] файла %4 недопустима (допустимо %5)")
+        .arg(key, value, section, shown(file), allowed);
 }
 
 } // namespace FileMessages

@@ -1,6 +1,6 @@
 #include "DatabaseConfig.h"
 
-#include "DbMessages.h"
+#include "common/FileMessages.h"
 
 #include "common/IniFile.h"
 
@@ -31,8 +31,8 @@ DatabaseConfig DatabaseConfig::fromWorkingFolder(const QString& workingFolder) {
         bool ok = false;
         port = text.toInt(&ok);
         if (!ok || port <= 0 || port > 65535) {
-            portError = DbMessages::settingOutOfRange(ini.path(), QLatin1String(kSection), QStringLiteral("Port"), text,
-                                                      QStringLiteral("1..65535"));
+            portError = FileMessages::settingOutOfRange(ini.path(), QLatin1String(kSection), QStringLiteral("Port"),
+                                                        text, QStringLiteral("1..65535"));
         }
     }
     QString name = ini.readString(s, QStringLiteral("Name"), {}).trimmed();

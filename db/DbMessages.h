@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDir>
 #include <QString>
 
 // The texts with which the program reports a database that fails it; one home for the window and the tools.
@@ -24,13 +23,6 @@ inline QString foreignDatabase(const QString& database, const QString& why) {
 // A statement failed; `detail` is the database's own text.
 inline QString failed(const QString& detail) {
     return QStringLiteral("Ошибка Базы данных: ") + detail;
-}
-
-// A setting of the settings file that cannot be used; the key is named as it stands in the file.
-inline QString settingOutOfRange(const QString& file, const QString& section, const QString& key, const QString& value,
-                                 const QString& allowed) {
-    return QStringLiteral("Настройка %1=%2 в разделе [%3] файла %4 недопустима (допустимо %5)")
-        .arg(key, value, section, QDir::toNativeSeparators(file), allowed);
 }
 
 } // namespace DbMessages
