@@ -64,10 +64,12 @@ QString problem(const WorkbookTable& table) {
         // Grid column c takes sheet column c + 1, or c after the split.
         auto cell = [&](int column) { return values.value(split ? column - 1 : column); };
         QString p = rowProblem(cell);
-        // A cell formatted as a date reads as one (see XlsxReader); in these columns it is a mistake.
-        static const QRegularExpression date(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"));
+        // A cell formatted as a date reads as one (ours from .xlsx, the library's ISO form from .xls); in these
+        // columns it is a mistake.
+        static const QRegularExpression date(
+            QStringLiteral("^(\\d\\d-\\d\\d-\\d\\d|\\d{4}-\\d\\d-\\d\\d)?( ?\\d\\d:\\d\\d:\\d\\d)?$"));
         for (const int column : {int(ArticleSheet::Price), int(ArticleSheet::Quantity)}) {
-            if (p.isEmpty() && date.match(cell(column)).hasMatch()) {
+            if (p.isEmpty() && !cell(column).isEmpty() && date.match(cell(column)).hasMatch()) {
                 p = QStringLiteral("%1 %2 — дата, а не число")
                         .arg(column == ArticleSheet::Price ? QStringLiteral("цена") : QStringLiteral("количество"),
                              cell(column));
