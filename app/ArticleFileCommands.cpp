@@ -60,7 +60,10 @@ void ArticleFileCommands::openFile(const QString& pattern, const QString& filter
         return;
     }
     m_tab->model()->replaceSheet(std::move(sheet));
-    MessageBox::information(m_parent, QStringLiteral("Ravik"), QStringLiteral("Данные считаны"));
+    // A workbook says which of its sheets was read: the first visible one, not always the first.
+    const QString read = QStringLiteral("Данные считаны");
+    MessageBox::information(m_parent, QStringLiteral("Ravik"),
+                            result.sheet.isEmpty() ? read : read + QStringLiteral("\nЛист «%1»").arg(result.sheet));
 }
 
 void ArticleFileCommands::saveFile(const QString& extension, const QString& filter, const Saver& save) {

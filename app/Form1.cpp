@@ -398,6 +398,9 @@ void Form1::showOperationStatus() {
 
 void Form1::applySettings() {
     const Settings::Values v = Settings(m_workingFolder).load();
+    if (!v.problem.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("Ошибка"), v.problem);
+    }
     // The items start checked; a key that reads false toggles its item, which hides the tab.
     m_menu->showJournal->setChecked(v.readKlef);
     m_menu->showSales->setChecked(v.report);

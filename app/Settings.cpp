@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "common/FileMessages.h"
 #include "common/IniFile.h"
 
 #include <QDir>
@@ -14,16 +15,28 @@ Settings::Values Settings::load() const {
     IniFile ini(filePath());
     ini.load();
     Values v;
+    v.problem = ini.error();
     const QString s = QLatin1String(kSection);
-    v.readKlef = ini.readBool(s, QStringLiteral("ReadKLEF"), true);
-    v.report = ini.readBool(s, QStringLiteral("Report"), true);
-    v.regRro = ini.readBool(s, QStringLiteral("RegRRO"), true);
-    v.tablYkt = ini.readBool(s, QStringLiteral("TablYKT"), true);
+    // A flag that reads neither way keeps its default, and the user is told which key it was.
+    auto flag = [&](const char* key, bool fallback) {
+        const QString name = QLatin1String(key);
+        const std::optional<QString> text = ini.value(s, name);
+        const QString t = text ? text->trimmed().toLower() : QString();
+        if (text && t != u"1" && t != u"0" && t != u"true" && t != u"false" && v.problem.isEmpty()) {
+            v.problem =
+                FileMessages::settingOutOfRange(ini.path(), s, name, text->trimmed(), QStringLiteral("1 или 0"));
+        }
+        return ini.readBool(s, name, fallback);
+    };
+    v.readKlef = flag("ReadKLEF", true);
+    v.report = flag("Report", true);
+    v.regRro = flag("RegRRO", true);
+    v.tablYkt = flag("TablYKT", true);
     v.setStyle = ini.readString(s, QStringLiteral("SetStyle"), QStringLiteral("Windows"));
     if (v.setStyle.isEmpty()) {
         v.setStyle = QStringLiteral("Windows");
     }
-    v.fastExchange = ini.readBool(s, QStringLiteral("FastExchange"), false);
+    v.fastExchange = flag("FastExchange", false);
     return v;
 }
 

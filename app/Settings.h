@@ -18,6 +18,7 @@ public:
         bool tablYkt = true;  // TablYKT: tab "Таблица УКТ ВЭД"
         QString setStyle = QStringLiteral("Windows");
         bool fastExchange = false; // FastExchange: "Быстрый обмен" of the register link
+        QString problem; // why the file or a value of it was not used (not a regular file, a flag of 7); defaults then
     };
 
     Values load() const;

@@ -1,15 +1,17 @@
 #include "ArticleCsv.h"
 
 #include "ArticleFileAccess.h"
+#include "ArticleFileCheck.h"
 
+#include "common/RegularFile.h"
 #include "common/Win1251.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace ArticleCsv {
 
@@ -94,7 +96,53 @@ bool looksLikeUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
+// How often each letter а … я (without ё) stands in Russian text, per thousand letters.
+constexpr double kLetterFrequency[32] = {80, 16, 45, 17, 30, 85, 9, 16, 74, 12, 35,  44, 32, 67, 110, 28,
+                                         47, 55, 63, 26, 3,  10, 5, 14, 7,  4,  0.4, 19, 17, 3,  6,   20};
+// The letter (index into the table above) of bytes 0xC0 … 0xDF in KOI8; 0xE0 … 0xFF are the same letters in the
+// other case. In Windows-1251 byte 0xC0 + i is letter i.
+constexpr int kKoi8Letter[32] = {30, 0,  1,  22, 4,  5,  20, 3, 21, 8,  9, 10, 11, 12, 13, 14,
+                                 15, 31, 16, 17, 18, 19, 6,  2, 28, 27, 7, 24, 29, 25, 23, 26};
+
+bool hasBom(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 } // namespace
+
+bool isCleanWin1251(const QByteArray& bytes) {
+    static const auto logOf = [] {
+        std::array<double, 32> l{};
+        for (size_t i = 0; i < l.size(); ++i) {
+            l[i] = std::log(kLetterFrequency[i]);
+        }
+        return l;
+    }();
+    qsizetype high = 0, letters = 0;
+    double win1251 = 0, koi8 = 0; // how likely the letters are as Cyrillic text, read either way
+    for (const char b : bytes) {
+        const uchar c = uchar(b);
+        if (c < 0x80) {
+            continue;
+        }
+        if (c == 0x98) {
+            return false; // the one byte Windows-1251 leaves undefined
+        }
+        ++high;
+        if (c < 0xC0) {
+            continue;
+        }
+        ++letters;
+        win1251 += logOf[c & 0x1F];
+        koi8 += logOf[size_t(kKoi8Letter[c & 0x1F])];
+    }
+    // Windows-1251 text has its letters at 0xC0 … 0xFF; a DOS code page puts most of them below.
+    if (high >= 8 && letters * 10 < high * 8) {
+        return false;
+    }
+    // The same bytes read as KOI8 make words where the Windows-1251 reading does not.
+    return letters < 16 || win1251 >= koi8;
+}
 
 QString decodeText(const QByteArray& bytes) {
     auto decodeWith = [&](QStringConverter::Encoding encoding, qsizetype bomLength) {
@@ -125,6 +173,10 @@ std::optional<Table> parse(const QByteArray& bytes, QString* error) {
     };
     if (bytes.size() > kMaxFileBytes) {
         return fail(QStringLiteral("Файл больше %1 МБ — это не файл артикулов.").arg(kMaxFileBytes / (1024 * 1024)));
+    }
+    if (!hasBom(bytes) && !looksLikeUtf8(bytes) && !isCleanWin1251(bytes)) {
+        return fail(QStringLiteral("Файл не в кодировке UTF-8 и не в Windows-1251 (другая кодировка, например "
+                                   "KOI8-R или DOS): не прочитан, чтобы не записать искажённый текст."));
     }
     const QString text = decodeText(bytes);
     qsizetype controls = 0;
@@ -203,6 +255,7 @@ std::optional<Table> parse(const QByteArray& bytes, QString* error) {
         }
         table.maxFields = std::max(table.maxFields, int(fields.size()));
         table.lines.push_back(std::move(fields));
+        table.fileLines.push_back(recordLine);
         if (qint64(table.lines.size()) * std::max(table.maxFields, 1) > kMaxCells) {
             return fail(QStringLiteral("В файле больше %1 ячеек.").arg(kMaxCells));
         }
@@ -233,27 +286,17 @@ void apply(ArticleSheet& sheet, const Table& table) {
 Result loadGridCsv(ArticleSheet& sheet, const QString& fileName) {
     Result result;
     result.fileName = fileName;
-    result.error = ArticleFileAccess::readProblem(fileName);
-    if (!result.error.isEmpty()) {
+    const RegularFile::Result file = RegularFile::read(fileName, kMaxFileBytes);
+    if (!file) {
+        result.error = file.error;
         return result;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() > kMaxFileBytes) {
-        result.error = QStringLiteral("Файл больше %1 МБ — это не файл артикулов.").arg(kMaxFileBytes / (1024 * 1024));
-        return result;
-    }
-    // A device that reports no size (a pipe) is still read no further than the limit allows.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
-    const auto table = parse(bytes, &result.error);
+    const auto table = parse(file.bytes, &result.error);
     if (!table) {
+        return result;
+    }
+    result.error = ArticleFileCheck::problem(*table);
+    if (!result.error.isEmpty()) {
         return result;
     }
     apply(sheet, *table);

@@ -23,12 +23,14 @@ struct Result {
     bool ok = false;
     QString fileName; // the file actually written or read
     QString error;    // why it failed, for the user; empty on success
+    QString sheet;    // a workbook: the name of the sheet read
 };
 
 // The lines of a file, each split into its fields (an empty line has none). A line whose quoted field holds
 // line breaks spans several lines of the file.
 struct Table {
     std::vector<QStringList> lines;
+    std::vector<int> fileLines; // the file's line on which each of `lines` starts (1-based)
     int maxFields = 0;
 };
 
@@ -47,10 +49,14 @@ Result saveGridCsv(const ArticleSheet& sheet, const QString& chosen);
 // The text of a file: UTF-8 or UTF-16 when it starts with their byte-order mark; without one, UTF-8 when the
 // bytes are valid UTF-8 with multi-byte sequences, Windows-1251 otherwise.
 QString decodeText(const QByteArray& bytes);
+// Whether bytes without a byte-order mark that are not UTF-8 read cleanly as Windows-1251 text: no byte that
+// code page leaves undefined, letters where Cyrillic text has them, and letter frequencies of Russian or
+// Ukrainian text rather than of the same text in KOI8 (whose letters fall on the same bytes in another order).
+bool isCleanWin1251(const QByteArray& bytes);
 // Parses a whole file into its lines of fields. CR, LF and CR LF end a line; a field that starts with a double
 // quote runs to its closing quote (doubled quotes stand for one, line breaks inside belong to the field).
 // On bad input (a quote never closed, too many fields, lines or cells, binary data): nullopt and the reason in
-// *error, naming the file's own line.
+// *error, naming the file's own line. A file in another code page (KOI8, DOS) is refused, not read as mojibake.
 std::optional<Table> parse(const QByteArray& bytes, QString* error);
 // Puts a parsed file into the grid: the row count becomes the number of lines, the column count grows to the
 // widest line, field k of line i goes to cell (k, i) with its mark cleared; cells past a line's fields stay.

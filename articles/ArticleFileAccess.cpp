@@ -14,20 +14,6 @@ QString shown(const QString& path) {
 
 } // namespace
 
-QString readProblem(const QString& path) {
-    const QFileInfo fi(path);
-    if (!fi.exists()) {
-        return QStringLiteral("Файл %1 не найден.").arg(shown(path));
-    }
-    if (!fi.isFile()) {
-        return QStringLiteral("%1 — не обычный файл (папка, канал или устройство).").arg(shown(path));
-    }
-    if (!fi.isReadable()) {
-        return QStringLiteral("Нет доступа на чтение файла %1.").arg(shown(path));
-    }
-    return {};
-}
-
 QString writeProblem(const QString& path) {
     const QFileInfo fi(path);
     if (fi.exists() && !fi.isFile()) {

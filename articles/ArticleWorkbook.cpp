@@ -1,10 +1,13 @@
 #include "ArticleWorkbook.h"
 
 #include "ArticleFileAccess.h"
+#include "ArticleFileCheck.h"
 #include "ArticleFileNames.h"
 #include "ArticleGrid.h"
 #include "XlsReader.h"
 #include "XlsxReader.h"
+
+#include "common/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,30 +140,12 @@ Result SaveGridXls(const ArticleSheet& sheet, const QString& name, const QString
 }
 
 std::optional<WorkbookTable> readWorkbook(const QString& fileName, QString* error) {
-    if (const QString problem = ArticleFileAccess::readProblem(fileName); !problem.isEmpty()) {
-        *error = problem;
+    const RegularFile::Result file = RegularFile::read(fileName, WorkbookTable::kMaxFileBytes);
+    if (!file) {
+        *error = file.error;
         return std::nullopt;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Файл не читается: %1").arg(file.errorString());
-        return std::nullopt;
-    }
-    const QString tooLarge =
-        QStringLiteral("Файл больше %1 МБ — это не файл артикулов.").arg(WorkbookTable::kMaxFileBytes / (1024 * 1024));
-    if (file.size() > WorkbookTable::kMaxFileBytes) {
-        *error = tooLarge;
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(WorkbookTable::kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("Файл не читается: %1").arg(file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > WorkbookTable::kMaxFileBytes) {
-        *error = tooLarge;
-        return std::nullopt;
-    }
+    const QByteArray& bytes = file.bytes;
     // The content decides, not the name: a ZIP package is the newer form, a compound file the old one.
     if (bytes.startsWith("PK\x03\x04")) {
         return XlsxReader::read(bytes, error);
@@ -227,6 +212,11 @@ Result LoadGridXls(ArticleSheet& sheet, const QString& fileName) {
     }
     if (table->rowCount < 2) {
         result.error = QStringLiteral("В книге нет строк с артикулами (строка 1 — заголовок, артикулы — со строки 2).");
+        return result;
+    }
+    result.sheet = table->sheetName;
+    result.error = ArticleFileCheck::problem(*table);
+    if (!result.error.isEmpty()) {
         return result;
     }
     apply(sheet, *table);

@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include "XlsxStyles.h"
+
 #include <QDir>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -7,6 +9,7 @@
 
 #include <zip.h>
 
+#include <bitset>
 #include <functional>
 #include <vector>
 
@@ -165,6 +168,7 @@ std::vector<Relationship> parseRelationships(QXmlStreamReader& xml) {
 struct SheetEntry {
     QString name;
     QString relationshipId;
+    bool hidden = false; // state "hidden" or "veryHidden"
 };
 
 // The sheets in the workbook's order.
@@ -180,6 +184,8 @@ std::vector<SheetEntry> parseSheets(QXmlStreamReader& xml) {
                 entry.relationshipId = a.value().toString();
             } else if (a.name() == u"name" && a.namespaceUri().isEmpty()) {
                 entry.name = a.value().toString();
+            } else if (a.name() == u"state" && a.namespaceUri().isEmpty()) {
+                entry.hidden = a.value() != u"visible";
             }
         }
         sheets.push_back(entry);
@@ -267,9 +273,24 @@ QString cellText(QStringView type, const QString& value, const QString& inlineTe
     return ok ? WorkbookTable::numberText(number) : value;
 }
 
-bool parseSheet(QXmlStreamReader& xml, const QStringList& strings, WorkbookTable& table, QString* error) {
+QString cellName(int row, int column) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26) {
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    }
+    return letters + QString::number(row + 1);
+}
+
+struct SheetContext {
+    const QStringList& strings;
+    const std::vector<bool>& dateStyles; // per cell format: whether it shows a date or time
+};
+
+bool parseSheet(QXmlStreamReader& xml, const SheetContext& context, WorkbookTable& table, QString* error) {
     int row = -1;
     int column = -1;
+    // Which cells were given, per row: a second cell of one reference is an error, never a silent replacement.
+    std::vector<std::bitset<WorkbookTable::kMaxColumns>> given;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) {
             continue;
@@ -292,6 +313,10 @@ bool parseSheet(QXmlStreamReader& xml, const QStringList& strings, WorkbookTable
         const QXmlStreamAttributes attributes = xml.attributes();
         const QString reference = attributes.value(QLatin1String("r")).toString();
         const QString type = attributes.value(QLatin1String("t")).toString();
+        bool styleOk = false;
+        const qsizetype style = attributes.value(QLatin1String("s")).toLongLong(&styleOk);
+        const bool dateStyle =
+            styleOk && style >= 0 && style < qsizetype(context.dateStyles.size()) && context.dateStyles[size_t(style)];
         if (!reference.isEmpty()) {
             column = columnOfReference(reference);
             const int referenceRow = rowOfReference(reference);
@@ -302,6 +327,17 @@ bool parseSheet(QXmlStreamReader& xml, const QStringList& strings, WorkbookTable
             row = referenceRow;
         } else {
             ++column;
+        }
+        if (row >= 0 && row < WorkbookTable::kMaxRows && column >= 0 && column < WorkbookTable::kMaxColumns) {
+            if (size_t(row) >= given.size()) {
+                given.resize(size_t(row) + 1);
+            }
+            if (given[size_t(row)].test(size_t(column))) {
+                *error = damaged(QStringLiteral("ячейка %1 указана дважды")
+                                     .arg(reference.isEmpty() ? cellName(row, column) : reference));
+                return false;
+            }
+            given[size_t(row)].set(size_t(column));
         }
         QString value;
         QString inlineText;
@@ -324,7 +360,8 @@ bool parseSheet(QXmlStreamReader& xml, const QStringList& strings, WorkbookTable
         if (xml.hasError()) {
             return false;
         }
-        const QString text = cellText(type, value, inlineText, strings, error);
+        const QString text = type.isEmpty() && dateStyle ? XlsxStyles::dateText(value)
+                                                         : cellText(type, value, inlineText, context.strings, error);
         if (!error->isEmpty() || !table.set(std::max(row, 0), column, text, error)) {
             return false;
         }
@@ -432,17 +469,24 @@ std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error) {
     QString sheet;
     QString sheetName;
     QString sharedStrings;
-    for (const SheetEntry& entry : sheets) {
-        for (const Relationship& r : rels) {
-            if (sheet.isEmpty() && r.id == entry.relationshipId && r.type.endsWith(QLatin1String("/worksheet"))) {
-                sheet = resolveTarget(folder, r.target);
-                sheetName = entry.name;
+    // The first worksheet the user sees; a hidden one only when every worksheet is hidden.
+    for (const bool takeHidden : {false, true}) {
+        for (const SheetEntry& entry : sheets) {
+            for (const Relationship& r : rels) {
+                if (sheet.isEmpty() && entry.hidden == takeHidden && r.id == entry.relationshipId &&
+                    r.type.endsWith(QLatin1String("/worksheet"))) {
+                    sheet = resolveTarget(folder, r.target);
+                    sheetName = entry.name;
+                }
             }
         }
     }
+    QString styles;
     for (const Relationship& r : rels) {
         if (r.type.endsWith(QLatin1String("/sharedStrings"))) {
             sharedStrings = resolveTarget(folder, r.target);
+        } else if (r.type.endsWith(QLatin1String("/styles"))) {
+            styles = resolveTarget(folder, r.target);
         }
     }
     if (sheet.isEmpty()) {
@@ -456,10 +500,18 @@ std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error) {
         })) {
         return std::nullopt;
     }
+    std::vector<bool> dateStyles;
+    if (!styles.isEmpty() && zip.locate(styles) >= 0 && !parsePart(zip, styles, error, [&](QXmlStreamReader& xml) {
+            dateStyles = XlsxStyles::parseDateStyles(xml);
+            return true;
+        })) {
+        return std::nullopt;
+    }
     WorkbookTable table;
     table.sheetName = sheetName;
     error->clear();
-    if (!parsePart(zip, sheet, error, [&](QXmlStreamReader& xml) { return parseSheet(xml, strings, table, error); })) {
+    const SheetContext context{strings, dateStyles};
+    if (!parsePart(zip, sheet, error, [&](QXmlStreamReader& xml) { return parseSheet(xml, context, table, error); })) {
         return std::nullopt;
     }
     return table;

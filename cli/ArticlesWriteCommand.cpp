@@ -24,6 +24,9 @@ int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext&
         ctx.err << "Ошибка чтения файла " << loaded.fileName << ": " << loaded.error << "\n";
         return ExitFailure;
     }
+    if (!loaded.sheet.isEmpty()) {
+        ctx.out << "Прочитан лист «" << loaded.sheet << "»\n";
+    }
 
     SheetSink sink(sheet);
     const ArticleResult result =

@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
+#include "RegularFile.h"
 #include "Win1251.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -98,16 +98,17 @@ QByteArray lineBreakOf(const QByteArray& bytes) {
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::load() {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_bytes.clear();
-        return false;
-    }
-    m_bytes = file.readAll();
-    return true;
+    RegularFile::Result r = RegularFile::read(m_path, kMaxBytes);
+    m_bytes = std::move(r.bytes);
+    m_error = r.problem == RegularFile::Problem::Missing ? QString() : r.error;
+    return bool(r);
 }
 
 bool IniFile::save() {
+    // A file refused on reading (a FIFO, a link to a device) is not replaced either.
+    if (!m_error.isEmpty()) {
+        return false;
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -12,9 +12,14 @@ class IniFile {
 public:
     explicit IniFile(QString path);
 
-    // Loads the file; a missing or unreadable file reads as empty (false returned).
+    // The most a settings file may hold; anything longer is not ours.
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
+    // Loads the file; a missing or unreadable file reads as empty (false returned). Only a regular file is
+    // read (see RegularFile); why another one was refused is in error(), a missing file is no error.
     bool load();
-    // Writes the whole file atomically; false when it cannot be written.
+    const QString& error() const { return m_error; }
+    // Writes the whole file atomically; false when it cannot be written or was refused by load().
     bool save();
 
     std::optional<QString> value(const QString& section, const QString& key) const;
@@ -32,4 +37,5 @@ public:
 private:
     QString m_path;
     QByteArray m_bytes;
+    QString m_error;
 };

@@ -39,6 +39,9 @@ BackupDatabase::Result BackupDatabase::failed(const QString& reason) const {
 }
 
 BackupDatabase::Result BackupDatabase::prepare() {
+    if (!m_config.error.isEmpty()) {
+        return failed(m_config.error);
+    }
     if (m_config.engine != Schema::Engine::SQLite) {
         return {Outcome::ServerDatabase,
                 {},

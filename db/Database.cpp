@@ -103,6 +103,9 @@ QSqlDatabase Database::connection(QString* error, const QString& purpose) {
 }
 
 DbStatus Database::openConnection(const QString& name, QSqlDatabase* out) {
+    if (!m_config.error.isEmpty()) {
+        return DbStatus::failure(m_config.error);
+    }
     const bool sqlite = m_config.engine == Schema::Engine::SQLite;
     if (sqlite) {
         // Only stat() here: the file is never opened beside SQLite. On POSIX, closing any descriptor of the file

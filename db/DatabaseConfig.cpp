@@ -1,5 +1,7 @@
 #include "DatabaseConfig.h"
 
+#include "common/FileMessages.h"
+
 #include "common/IniFile.h"
 
 #include <QDir>
@@ -9,6 +11,11 @@ DatabaseConfig DatabaseConfig::fromWorkingFolder(const QString& workingFolder) {
     IniFile ini(dir.filePath(QStringLiteral("XM.lic")));
     ini.load();
     const QString s = QLatin1String(kSection);
+    if (!ini.error().isEmpty()) {
+        DatabaseConfig c = sqlite(QDir::cleanPath(dir.absoluteFilePath(QLatin1String(kSqliteFile))));
+        c.error = ini.error();
+        return c;
+    }
     const QString engine = ini.readString(s, QStringLiteral("Engine"), {}).trimmed();
     const QString host = ini.readString(s, QStringLiteral("Host"), {}).trimmed();
 
@@ -18,17 +25,24 @@ DatabaseConfig DatabaseConfig::fromWorkingFolder(const QString& workingFolder) {
     if (!pg) {
         return sqlite(QDir::cleanPath(dir.absoluteFilePath(QLatin1String(kSqliteFile))));
     }
-    bool ok = false;
-    int port = ini.readString(s, QStringLiteral("Port"), {}).trimmed().toInt(&ok);
-    if (!ok || port <= 0 || port > 65535) {
-        port = 5432;
+    int port = 5432;
+    QString portError;
+    if (const QString text = ini.readString(s, QStringLiteral("Port"), {}).trimmed(); !text.isEmpty()) {
+        bool ok = false;
+        port = text.toInt(&ok);
+        if (!ok || port <= 0 || port > 65535) {
+            portError = FileMessages::settingOutOfRange(ini.path(), QLatin1String(kSection), QStringLiteral("Port"),
+                                                        text, QStringLiteral("1..65535"));
+        }
     }
     QString name = ini.readString(s, QStringLiteral("Name"), {}).trimmed();
     if (name.isEmpty()) {
         name = QStringLiteral("ravik");
     }
-    return postgres(host.isEmpty() ? QStringLiteral("localhost") : host, port,
-                    ini.readString(s, QStringLiteral("User"), {}).trimmed(), name);
+    DatabaseConfig c = postgres(host.isEmpty() ? QStringLiteral("localhost") : host, port,
+                                ini.readString(s, QStringLiteral("User"), {}).trimmed(), name);
+    c.error = portError;
+    return c;
 }
 
 DatabaseConfig DatabaseConfig::sqlite(const QString& path) {

@@ -25,6 +25,9 @@ struct DatabaseConfig {
     int port = 5432;
     QString name;
     QString user;
+    // Why the settings cannot be used (the file unreadable, a value out of range, naming its key); the database
+    // is then not opened at all rather than opened with a guess.
+    QString error;
 
     // The database of a working folder: its XM.lic decides; SQLite bazes/bazess.db by default.
     static DatabaseConfig fromWorkingFolder(const QString& workingFolder);

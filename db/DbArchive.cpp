@@ -1,6 +1,9 @@
 #include "DbArchive.h"
 
+#include "LibarchiveEntry.h"
 #include "ParallelDeflate.h"
+
+#include "common/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +245,10 @@ QString DbArchive::write(const QString& zipPath, const QString& entryName, const
 
 QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName, const QString& password,
                                const QString& targetPath, const Progress& progress, const std::atomic_bool* cancel) {
+    // A FIFO or a device under an archive's name would block or never end inside the library.
+    if (const RegularFile::Result file = RegularFile::check(zipPath); !file) {
+        return file.problem == RegularFile::Problem::Missing ? QStringLiteral("файл не найден") : file.error;
+    }
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> zip(
         zip_open(native(zipPath).toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
@@ -278,31 +285,64 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
             .arg(megabytes(total), megabytes(storage.bytesAvailable()));
     }
     const bool traditional = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_TRAD_PKWARE;
+    const bool aes = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+                     (st.encryption_method == ZIP_EM_AES_128 || st.encryption_method == ZIP_EM_AES_192 ||
+                      st.encryption_method == ZIP_EM_AES_256);
+    // 7-Zip stores no CRC with AES (its HMAC vouches for the data); libzip would check the 0 and fail.
+    const bool withoutCrc = aes && (st.valid & ZIP_STAT_CRC) && st.crc == 0 && total != 0;
 
-    std::unique_ptr<zip_file_t, EntryCloser> entry(
-        zip_fopen_index_encrypted(zip.get(), 0, 0, password.toUtf8().constData()));
-    if (!entry) {
-        return describe(zip_get_error(zip.get()));
+    std::unique_ptr<zip_file_t, EntryCloser> entry;
+    std::unique_ptr<LibarchiveEntry> fallback;
+    if (withoutCrc) {
+        fallback = std::make_unique<LibarchiveEntry>(zipPath, password);
+        if (!fallback->open()) {
+            return fallback->error();
+        }
+        if (fallback->name() != entryName) {
+            return QStringLiteral("в архиве файл \"%1\" вместо %2").arg(fallback->name(), entryName);
+        }
+    } else {
+        entry.reset(zip_fopen_index_encrypted(zip.get(), 0, 0, password.toUtf8().constData()));
+        if (!entry) {
+            return describe(zip_get_error(zip.get()));
+        }
     }
     QFile out(targetPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         return QStringLiteral("файл %1 не создан: %2").arg(native(targetPath), fileErrorText(out));
     }
+    // The next piece of the entry's data: its size, 0 at the end, -1 with the reason in `failure`.
+    QString failure;
+    auto readChunk = [&](char* data, qint64 size) -> qint64 {
+        if (fallback) {
+            const qint64 n = fallback->read(data, size);
+            if (n < 0) {
+                failure = fallback->error();
+            }
+            return n;
+        }
+        const zip_int64_t n = zip_fread(entry.get(), data, static_cast<zip_uint64_t>(size));
+        if (n < 0) {
+            const zip_error_t* e = zip_file_get_error(entry.get());
+            const int zipCode = zip_error_code_zip(e);
+            // The traditional encryption checks one byte of the password only: a wrong one shows up as bad data.
+            failure =
+                traditional && (zipCode == ZIP_ER_CRC || zipCode == ZIP_ER_ZLIB || zipCode == ZIP_ER_COMPRESSED_DATA)
+                    ? QStringLiteral("архив повреждён или пароль неверен")
+                    : describe(e);
+            return -1;
+        }
+        return qint64(n);
+    };
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (cancel && cancel->load()) {
             return QStringLiteral("прервано");
         }
-        const zip_int64_t n = zip_fread(entry.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        const qint64 n = readChunk(buffer.data(), buffer.size());
         if (n < 0) {
-            const zip_error_t* e = zip_file_get_error(entry.get());
-            const int zipCode = zip_error_code_zip(e);
-            // The traditional encryption checks one byte of the password only: a wrong one shows up as bad data.
-            if (traditional && (zipCode == ZIP_ER_CRC || zipCode == ZIP_ER_ZLIB || zipCode == ZIP_ER_COMPRESSED_DATA)) {
-                return QStringLiteral("архив повреждён или пароль неверен");
-            }
-            return describe(e);
+            return failure;
         }
         if (n == 0) {
             break;

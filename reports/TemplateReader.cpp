@@ -2,7 +2,8 @@
 
 #include "ExpressionParser.h"
 
-#include <QFile>
+#include "common/RegularFile.h"
+
 #include <QFileInfo>
 #include <QPageSize>
 #include <QRegularExpression>
@@ -23,18 +24,15 @@ constexpr double kMaxFont = 200; // points
 } // namespace
 
 ReportResult<ReportTemplate> TemplateReader::readFile(const QString& path) {
-    QFile f(path);
-    if (!f.exists()) {
+    // A FIFO or a link to a device in Report/ must neither hang the report nor fill the memory.
+    RegularFile::Result r = RegularFile::read(path, kMaxFileSize);
+    if (r.problem == RegularFile::Problem::Missing) {
         return ReportStatus::failure(QStringLiteral("Шаблон отчёта «%1» не найден").arg(path));
     }
-    if (f.size() > kMaxFileSize) {
-        return ReportStatus::failure(
-            QStringLiteral("Шаблон «%1»: файл больше %2 КБ, это не шаблон отчёта").arg(path).arg(kMaxFileSize / 1024));
+    if (!r) {
+        return ReportStatus::failure(QStringLiteral("Шаблон отчёта не прочитан: %1").arg(r.error));
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        return ReportStatus::failure(QStringLiteral("Шаблон «%1» не читается: %2").arg(path, f.errorString()));
-    }
-    return read(f.readAll(), path);
+    return read(r.bytes, path);
 }
 
 ReportResult<ReportTemplate> TemplateReader::read(const QByteArray& xml, const QString& name) {

@@ -1,5 +1,7 @@
 #include "HttpTransfer.h"
 
+#include "PrintableText.h"
+
 #include "common/Win1251.h"
 
 #include <QEventLoop>
@@ -18,6 +20,10 @@ HttpTransfer::HttpTransfer(QNetworkReply* reply, const Limits& limits, QIODevice
     connect(m_silence, &QTimer::timeout, this,
             [this] { end(QStringLiteral("сервер молчит %1 с").arg(m_limits.silenceMs / 1000.0)); });
 
+    // Qt reads the socket on a thread of its own: without a cap on its buffer a fast endless body grows there
+    // until the memory is gone, however soon this object would have counted it. One byte past the limit tells a
+    // body that exceeds it.
+    reply->setReadBufferSize(m_limits.maxBytes + 1);
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaData);
     connect(reply, &QIODevice::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onFinished);
@@ -59,6 +65,8 @@ void HttpTransfer::onMetaData() {
     if (m_silence->isActive()) {
         m_silence->start();
     }
+    m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_challenge = m_reply->rawHeader("WWW-Authenticate");
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_announced = length.isValid() ? length.toLongLong() : -1;
     const QString type = m_reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
@@ -80,7 +88,8 @@ void HttpTransfer::onReadyRead() {
     if (!m_reply || !m_error.isEmpty()) {
         return;
     }
-    const QByteArray data = m_reply->readAll();
+    // Never more than one byte past the limit at a time: that alone decides.
+    const QByteArray data = m_reply->read(m_limits.maxBytes - m_received + 1);
     if (data.isEmpty()) {
         return;
     }
@@ -113,6 +122,8 @@ void HttpTransfer::onFinished() {
     }
     if (m_error.isEmpty() && m_reply) {
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        m_status = status.toInt();
+        m_challenge = m_reply->rawHeader("WWW-Authenticate");
         if (m_reply->error() != QNetworkReply::NoError) {
             m_error = describeReplyError();
         } else if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
@@ -131,6 +142,8 @@ void HttpTransfer::end(const QString& error) {
     if (m_error.isEmpty()) {
         m_error = error;
     }
+    // Reason phrases and Qt's texts carry the server's words: nothing of them reaches a terminal raw.
+    m_error = PrintableText::of(m_error);
     if (!m_error.isEmpty() && m_reply && m_reply->isRunning()) {
         m_reply->abort(); // finished() comes back to onFinished, which returns at once
     }

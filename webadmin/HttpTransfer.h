@@ -10,7 +10,8 @@ class QNetworkReply;
 class QTimer;
 
 // One HTTP transfer watched so that no answer can hold the program: a deadline for the whole transfer, a limit
-// on silence and a cap on the body. The body is kept in memory, or written to a sink as it arrives. Any HTTP
+// on silence and a cap on the body. The body is kept in memory, or written to a sink as it arrives; Qt's own
+// buffer is capped too, so that a server faster than this thread cannot pile gigabytes up in it. Any HTTP
 // status outside 2xx counts as a failure. Works on any thread that runs events (or waits in waitForFinished).
 class HttpTransfer : public QObject {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     qint64 received() const { return m_received; }
     // Content-Length of the answer, -1 when it announced none.
     qint64 announcedLength() const { return m_announced; }
+    // The answer's HTTP status (0 before one came) and its WWW-Authenticate value.
+    int status() const { return m_status; }
+    const QByteArray& challenge() const { return m_challenge; }
     // The text of the body in the answer's charset: Windows-1251 when it says so, UTF-8 otherwise.
     QString bodyText() const;
 
@@ -61,6 +65,8 @@ private:
     QTimer* m_silence = nullptr;
     QByteArray m_body;
     QByteArray m_charset;
+    QByteArray m_challenge;
+    int m_status = 0;
     QString m_error;
     qint64 m_received = 0;
     qint64 m_announced = -1;

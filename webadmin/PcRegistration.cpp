@@ -1,6 +1,7 @@
 #include "PcRegistration.h"
 
 #include "DecodeUtf8Text.h"
+#include "PrintableText.h"
 #include "RegisterWebClient.h"
 
 #include "link/OperationContext.h"
@@ -44,7 +45,7 @@ void fetchWhiteList(OperationContext& ctx, const QUrl& base, const Options& opti
         ctx.notify(kErrorCaption, text);
         return;
     }
-    result.whiteList = DecodeUtf8Text(reply.body);
+    result.whiteList = PrintableText::of(DecodeUtf8Text(reply.body));
     result.listed = true;
     ctx.traceLine(result.whiteList);
     ctx.notify(QStringLiteral("Ravik"), result.whiteList);

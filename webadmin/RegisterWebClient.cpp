@@ -1,12 +1,15 @@
 #include "RegisterWebClient.h"
 
+#include "HttpChallenge.h"
+
 #include "link/OperationContext.h"
 
-#include <QAuthenticator>
 #include <QHostAddress>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -48,28 +51,24 @@ std::optional<QUrl> RegisterWebClient::baseAddress(const QString& ip, quint16 po
 
 RegisterWebClient::RegisterWebClient(OperationContext& ctx, QUrl base, Options options)
     : m_ctx(ctx), m_base(std::move(base)), m_options(options), m_password(ctx.linkSettings().type) {
-    // The register is on the LAN: a proxy of the system must not stand between.
-    m_nam.setProxy(QNetworkProxy::NoProxy);
-    QObject::connect(&m_nam, &QNetworkAccessManager::authenticationRequired,
-                     [this](QNetworkReply*, QAuthenticator* auth) {
-                         // One answer: credentials the register refuses end the request instead of asking again.
-                         if (m_challenges++ == 0) {
-                             auth->setUser(QStringLiteral("1"));
-                             auth->setPassword(m_password);
-                         }
-                     });
     m_ctx.traceLine(QStringLiteral("проверка связи с рро"));
     m_ctx.traceLine(m_base.toString() + QStringLiteral("___") + m_ctx.linkSettings().parameter);
 }
 
-RegisterWebClient::Reply RegisterWebClient::get(const QString& pathAndQuery) {
-    m_challenges = 0;
+RegisterWebClient::Round RegisterWebClient::send(const QUrl& url, const QByteArray& authorization) {
+    QNetworkAccessManager nam;
+    // The register is on the LAN: a proxy of the system must not stand between.
+    nam.setProxy(QNetworkProxy::NoProxy);
+    // Challenges are answered in get(); one left to Qt would be answered by nobody and end the reply.
+    QNetworkRequest request(url);
     const QString base = m_base.toString();
-    QNetworkRequest request(QUrl(base + pathAndQuery));
     request.setRawHeader("Referer", (base + QStringLiteral("/index.html")).toLatin1());
+    if (!authorization.isEmpty()) {
+        request.setRawHeader("Authorization", authorization);
+    }
     // A redirect is an answer the register's pages never give: it fails the request rather than lead elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    HttpTransfer transfer(m_nam.get(request), m_options.limits);
+    HttpTransfer transfer(nam.get(request), m_options.limits);
 
     // "Стоп", and the window closing, end the wait.
     QTimer stopCheck;
@@ -81,9 +80,41 @@ RegisterWebClient::Reply RegisterWebClient::get(const QString& pathAndQuery) {
     stopCheck.start(100);
     transfer.waitForFinished();
 
+    Round r;
+    r.ok = transfer.ok();
+    r.error = transfer.error();
+    r.status = transfer.status();
+    r.challenge = transfer.challenge();
+    r.body = transfer.body();
+    return r;
+}
+
+RegisterWebClient::Reply RegisterWebClient::get(const QString& pathAndQuery) {
+    const QUrl url(m_base.toString() + pathAndQuery);
+    const QByteArray uri = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    QByteArray authorization;
     Reply reply;
-    reply.ok = transfer.ok();
-    reply.error = transfer.error();
-    reply.body = QString::fromLatin1(transfer.body());
-    return reply;
+    for (int round = 0;; ++round) {
+        const Round r = send(url, authorization);
+        if (r.status != 401 || m_ctx.stopRequested()) {
+            reply.ok = r.ok;
+            reply.error = r.error;
+            reply.body = QString::fromLatin1(r.body);
+            return reply;
+        }
+        const std::optional<HttpChallenge> challenge = HttpChallenge::parse(r.challenge);
+        if (!challenge) {
+            reply.error = QStringLiteral("авторизация не принята (HTTP 401)");
+            return reply;
+        }
+        // Our answer came back refused: a second round only for a nonce the register calls stale.
+        const bool answered = round > 0;
+        if (answered && (!challenge->stale() || round >= kMaxAuthRounds)) {
+            reply.error = QStringLiteral("РРО отклонил пароль");
+            return reply;
+        }
+        const QByteArray clientNonce =
+            QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+        authorization = challenge->answer("GET", uri, QStringLiteral("1"), m_password, clientNonce);
+    }
 }

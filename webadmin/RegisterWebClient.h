@@ -2,7 +2,6 @@
 
 #include "HttpTransfer.h"
 
-#include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
 
@@ -14,6 +13,10 @@ class OperationContext;
 // register's authentication challenge itself, with user "1" and the text of the register's connection type as
 // the password (the challenge decides the scheme; nothing is sent before the register asks), and sends the
 // referer of the register's own pages. Use one object per request.
+//
+// At most two challenges of one request are answered, the second only when the register calls our nonce
+// stale; another one means the password was refused ("РРО отклонил пароль"). Each round goes out on a
+// connection of its own, so that nothing of Qt's own authentication handling stands between.
 class RegisterWebClient {
 public:
     struct Options {
@@ -31,6 +34,9 @@ public:
     // name (nothing else may reach the address through it: no path, port, user or scheme).
     static std::optional<QUrl> baseAddress(const QString& ip, quint16 port, QString* error);
 
+    // The answered challenges of one request at most.
+    static constexpr int kMaxAuthRounds = 2;
+
     // Writes the two trace lines of httpsetup; `base` comes from baseAddress.
     RegisterWebClient(OperationContext& ctx, QUrl base, Options options);
 
@@ -38,10 +44,17 @@ public:
     Reply get(const QString& pathAndQuery);
 
 private:
+    struct Round {
+        bool ok = false;
+        QString error;
+        int status = 0;
+        QByteArray challenge;
+        QByteArray body;
+    };
+    Round send(const QUrl& url, const QByteArray& authorization);
+
     OperationContext& m_ctx;
     QUrl m_base;
     Options m_options;
     QString m_password;
-    QNetworkAccessManager m_nam;
-    int m_challenges = 0;
 };

@@ -181,7 +181,8 @@ TEST_F(ArticleTabFiles, WorkbookSavedAndOpenedSortedThroughTheMenu) {
     EXPECT_EQ(requests[1].selectedFilter, QStringLiteral("*.xlsx"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].caption, QStringLiteral("Ravik"));
-    EXPECT_EQ(shown[1].text, QStringLiteral("Данные считаны"));
+    EXPECT_EQ(shown[1].text,
+              QStringLiteral("Данные считаны\nЛист «КВ40001234»")); // the sheet the workbook was read from
     const ArticleSheet& sheet = model()->sheet();
     EXPECT_EQ(sheet.rowCount(), 15000);
     EXPECT_EQ((QStringList{sheet.text(0, 1), sheet.text(0, 2), sheet.text(0, 3)}), (QStringList{"2", "5", "10"}));

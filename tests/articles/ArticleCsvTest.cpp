@@ -278,3 +278,46 @@ TEST_F(ArticleCsvFile, SaveWhereNoFileCanBeWrittenFails) {
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe stays a pipe";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no probe file is left";
 }
+
+// A file in another code page is refused, not read as mojibake; bad prices and quantities name their line.
+TEST_F(ArticleCsvFile, ForeignCodePagesAndBadNumbersAreRefused) {
+    const QByteArray title =
+        "\xCA\xEE\xE4;\xD3\xEA\xD2 \xC2\xFD\xC4;\xCD\xE0\xE7\xE2\xE0\xED\xE8\xE5;\xD6\xE5\xED\xE0\r\n";
+    const QString foreign = QStringLiteral("Файл не в кодировке UTF-8 и не в Windows-1251");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString error; // empty: read
+    } cases[] = {
+        {"Windows-1251",
+         title +
+             "1;;\xCC\xEE\xEB\xEE\xEA\xEE \xF1\xE2\xE5\xE6\xE5\xE5;12.50\r\n2;;\xD5\xEB\xE5\xE1 \xE1\xE5\xEB\xFB\xE9 "
+             "\xED\xE0\xF0\xE5\xE7\xED\xEE\xE9;8.20\r\n",
+         {}},
+        {"KOI8-R",
+         "\xEB\xCF\xC4;\xF5\xCB\xF4 "
+         "\xF7\xDC\xE4;\xEE\xC1\xDA\xD7\xC1\xCE\xC9\xC5;\xE3\xC5\xCE\xC1\r\n1;;\xED\xCF\xCC\xCF"
+         "\xCB\xCF \xD3\xD7\xC5\xD6\xC5\xC5;12.50\r\n2;;\xE8\xCC\xC5\xC2 \xC2\xC5\xCC\xD9\xCA \xCE\xC1\xD2\xC5\xDA\xCE"
+         "\xCF\xCA;8.20\r\n",
+         foreign},
+        {"DOS 866",
+         "\x8A\xAE\xA4;\x93\xAA\x92 "
+         "\x82\xED\x84;\x8D\xA0\xA7\xA2\xA0\xAD\xA8\xA5;\x96\xA5\xAD\xA0\r\n1;;\x8C\xAE\xAB\xAE"
+         "\xAA\xAE \xE1\xA2\xA5\xA6\xA5\xA5;12.50\r\n",
+         foreign},
+        {"undefined byte", title + "1;;\x98\x98\x98;1\r\n", foreign},
+        {"negative price", title + "1;;a;10\r\n2;;b;-5\r\n", "Строка 3 файла: цена -5 отрицательная."},
+        {"three decimals", title + "1;;a;12.505\r\n", "Строка 2 файла: у цены 12.505 больше двух знаков после точки."},
+        {"trailing zeros", title + "1;;a;12.500;;;;1.2500\r\n", {}},
+        {"quantity after a quoted line break", title + "1;;\"a\r\nb\";1\r\n2;;c;1;;;;0.0001\r\n",
+         "Строка 4 файла: у количества 0.0001 больше трёх знаков после точки."},
+        {"text is judged when written", title + "1;;a;abc;;;;x\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArticleSheet s;
+        const ArticleCsv::Result r = ArticleCsv::loadGridCsv(s, write("a.csv", c.bytes));
+        EXPECT_EQ(r.ok, c.error.isEmpty());
+        EXPECT_TRUE(r.error.startsWith(c.error) && r.error.isEmpty() == c.error.isEmpty()) << r.error.toStdString();
+    }
+}

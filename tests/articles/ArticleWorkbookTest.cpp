@@ -122,6 +122,15 @@ TEST(ArticleWorkbook, WorkbooksOfOtherWritersRead) {
     }
 }
 
+TEST(ArticleWorkbook, TheFirstVisibleSheetIsReadAndNamed) {
+    ArticleSheet sheet;
+    const ArticleWorkbook::Result r = ArticleWorkbook::LoadGridXls(sheet, fixture("hidden_first_sheet.xlsx"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.sheet, QStringLiteral("Товари"));
+    EXPECT_EQ(texts(sheet, 1, 2, 8), (std::vector<QStringList>{row({"2", "", "", "12.5", "", "", "", "1"}, 8),
+                                                               row({"3", "", "", "7", "", "", "", "1"}, 8)}));
+}
+
 TEST(ArticleWorkbook, BadFilesFailWithTheirReasonAndLeaveTheGrid) {
     QTemporaryDir dir;
     QFile empty(dir.filePath("empty.xlsx"));
@@ -129,6 +138,8 @@ TEST(ArticleWorkbook, BadFilesFailWithTheirReasonAndLeaveTheGrid) {
     empty.close();
     const QString fifo = dir.filePath("pipe.xlsx");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.xlsx");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
     struct Case {
         QString file;
         QString reason;
@@ -148,6 +159,12 @@ TEST(ArticleWorkbook, BadFilesFailWithTheirReasonAndLeaveTheGrid) {
         {empty.fileName(), "не является книгой Excel"},
         {dir.filePath("missing.xlsx"), "не найден"},
         {fifo, "не обычный файл"}, // refused, not waited on
+        {zero, "это устройство, а не обычный файл"},
+        {fixture("negative_price.xlsx"), "Строка 3 листа «Лист1»: цена -5 отрицательная."},
+        {fixture("price_decimals.xlsx"), "Строка 3 листа «Лист1»: у цены 12.505 больше двух знаков после точки."},
+        {fixture("quantity_decimals.xlsx"), "Строка 2 листа «Лист1»: у количества 1.2345 больше трёх знаков"},
+        {fixture("date_price.xlsx"), "Строка 3 листа «Лист1»: цена 15-03-23 12:00:00 — дата, а не число."},
+        {fixture("duplicate_cell.xlsx"), "повреждена: ячейка D2 указана дважды"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

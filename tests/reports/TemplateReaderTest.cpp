@@ -3,8 +3,11 @@
 #include "reports/ReportTemplates.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace ReportTest;
 
@@ -98,6 +101,27 @@ TEST(TemplateReaderTest, MissingAndOversizedFilesAreErrors) {
     f.write(QByteArray(TemplateReader::kMaxFileSize + 1, ' '));
     f.close();
     EXPECT_TRUE(TemplateReader::readFile(big).error().contains("больше 1024 КБ"));
+}
+
+TEST(TemplateReaderTest, AFifoOrALinkToADeviceIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = QDir(dir.path()).filePath("Fifo.fr3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = QDir(dir.path()).filePath("Zero.fr3");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {{fifo, "это канал (FIFO), а не обычный файл"}, {zero, "это устройство, а не обычный файл"}};
+    for (const auto& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        auto r = ReportEngine::prepareFile(c.path, {});
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error().contains(c.path) && r.error().contains(QString::fromUtf8(c.reason)))
+            << r.error().toStdString();
+    }
 }
 
 } // namespace

@@ -31,8 +31,11 @@ ROOT_RELS = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 
 
 def workbook(sheets):
-    """sheets: (name, relationship id) in the workbook's order."""
-    items = "".join(f'<sheet name="{n}" sheetId="{i + 1}" r:id="{rid}"/>' for i, (n, rid) in enumerate(sheets))
+    """sheets: (name, relationship id[, state]) in the workbook's order."""
+    items = "".join(
+        f'<sheet name="{s[0]}" sheetId="{i + 1}"' + (f' state="{s[2]}"' if len(s) > 2 else "") + f' r:id="{s[1]}"/>'
+        for i, s in enumerate(sheets)
+    )
     return f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <workbook xmlns="{MAIN_NS}" xmlns:r="{REL_NS}"><sheets>{items}</sheets></workbook>"""
 
@@ -177,6 +180,58 @@ def bad_inputs():
     open(os.path.join(HERE, "broken.xls"), "wb").write(header)
 
 
+def hostile_cells():
+    title = (
+        '<row r="1"><c r="A1" t="inlineStr"><is><t>Код</t></is></c><c r="D1" t="inlineStr"><is><t>Ціна</t></is></c>'
+        '<c r="H1" t="inlineStr"><is><t>Кількість</t></is></c></row>'
+    )
+
+    def article(row, price, quantity="1", style=""):
+        s = f' s="{style}"' if style else ""
+        return (
+            f'<row r="{row}"><c r="A{row}"><v>{row}</v></c><c r="D{row}"{s}><v>{price}</v></c>'
+            f'<c r="H{row}"><v>{quantity}</v></c></row>'
+        )
+
+    # The first sheet is hidden: the visible one after it holds the articles.
+    parts = {
+        "[Content_Types].xml": CONTENT_TYPES,
+        "_rels/.rels": ROOT_RELS,
+        "xl/workbook.xml": workbook([("Старі", "rId1", "hidden"), ("Товари", "rId2"), ("Ще", "rId3", "veryHidden")]),
+        "xl/_rels/workbook.xml.rels": workbook_rels(
+            [
+                ("rId1", "worksheet", "worksheets/sheet1.xml"),
+                ("rId2", "worksheet", "worksheets/sheet2.xml"),
+                ("rId3", "worksheet", "worksheets/sheet3.xml"),
+            ]
+        ),
+        "xl/worksheets/sheet1.xml": sheet(title + article(2, "99")),
+        "xl/worksheets/sheet2.xml": sheet(title + article(2, "12.5") + article(3, "7")),
+        "xl/worksheets/sheet3.xml": sheet(title + article(2, "1")),
+    }
+    write_zip("hidden_first_sheet.xlsx", parts)
+    minimal("negative_price.xlsx", sheet(title + article(2, "10") + article(3, "-5")))
+    minimal("price_decimals.xlsx", sheet(title + article(2, "10") + article(3, "12.505")))
+    minimal("quantity_decimals.xlsx", sheet(title + article(2, "10", "1.2345")))
+    minimal("duplicate_cell.xlsx", sheet(title + article(2, "10") + '<row r="2"><c r="D2"><v>20</v></c></row>'))
+    # Cell format 1 shows a date (built-in number format 14): 45000.5 is 15 March 2023, noon.
+    styles = (
+        f'<styleSheet xmlns="{MAIN_NS}"><numFmts count="1"><numFmt numFmtId="164" formatCode="0.00"/></numFmts>'
+        '<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/></cellXfs></styleSheet>'
+    )
+    parts = {
+        "[Content_Types].xml": CONTENT_TYPES,
+        "_rels/.rels": ROOT_RELS,
+        "xl/workbook.xml": workbook([("Лист1", "rId1")]),
+        "xl/_rels/workbook.xml.rels": workbook_rels(
+            [("rId1", "worksheet", "worksheets/sheet1.xml"), ("rId2", "styles", "styles.xml")]
+        ),
+        "xl/worksheets/sheet1.xml": sheet(title + article(2, "10.5", style="2") + article(3, "45000.5", style="1")),
+        "xl/styles.xml": styles,
+    }
+    write_zip("date_price.xlsx", parts)
+
+
 def legacy_xls():
     import xlwt  # python3-xlwt
 
@@ -207,4 +262,5 @@ def legacy_xls():
 if __name__ == "__main__":
     other_writer()
     bad_inputs()
+    hostile_cells()
     legacy_xls()
