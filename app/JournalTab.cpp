@@ -90,7 +90,7 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     m_audit = new JournalAuditPanel(vertical);
     vertical->addWidget(m_audit);
     lower->setSizes({470, 570});
-    vertical->setSizes({170, 250, 110});
+    vertical->setSizes({150, 220, 150});
     vertical->setChildrenCollapsible(false);
     lower->setChildrenCollapsible(false);
     layout->addWidget(vertical, 1);
@@ -252,7 +252,7 @@ void JournalTab::applyReceiptColumns() {
                                      {"z", QStringLiteral("Z отчёт"), Format::Plain, 55},
                                      {"di_chek", QStringLiteral("номер"), Format::Plain, 55},
                                      {"data_ch", QStringLiteral("время"), Format::DateTime, 118},
-                                     {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 95},
+                                     {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 125},
                                      {"sum_ch", QStringLiteral("Итог"), Format::Plain, 70},
                                      {"sum_ch2", QStringLiteral("округл."), Format::Plain, 55},
                                      {"sum_ch3", QStringLiteral("-Скидка/+Наценка"), Format::Plain, 105},

@@ -5,6 +5,7 @@
 #include "db/AuditStore.h"
 #include "db/Database.h"
 #include "journal/JournalAudit.h"
+#include "reports/SalesLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,6 +108,20 @@ int main(int argc, char** argv) {
     for (const JournalAudit::Finding& f : findings) {
         std::printf("  %s\n", qPrintable(JournalAudit::line(f)));
     }
+    // The sales view now reads the register's receipts before its lines: the first screen of rows still comes at
+    // once with a year of receipts.
+    double firstChunk = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        double ms = 0;
+        SalesLoader::run(db, kZn, SalesFilter(), [&](SalesTable::Chunk&&) {
+            ms = double(t.nsecsElapsed()) / 1e6;
+            return false;
+        });
+        firstChunk = std::min(firstChunk, ms);
+    }
+    std::printf("%-60s %9.1f ms   (target < 500 ms)%s\n", "sales view, first rows after 100,000 receipts", firstChunk,
+                firstChunk < 500 ? "" : "   NOT MET");
     std::printf("%-60s %9.1f ms   (target < 2000 ms)%s\n", "journal audit, 100,000 documents / 1,000,000 lines", best,
                 best < 2000 ? "" : "   NOT MET");
     return 0;

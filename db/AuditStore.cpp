@@ -1,6 +1,7 @@
 #include "AuditStore.h"
 
 #include "Database.h"
+#include "FastRows.h"
 #include "JournalStore.h"
 #include "Sql.h"
 
@@ -41,36 +42,36 @@ DbResult<AuditData> AuditStore::load(const QString& zn) {
     if (!db.isOpen()) {
         return DbStatus::failure(error);
     }
-    auto docs = run(db,
-                    QStringLiteral("SELECT di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3 FROM tb_ch "
-                                   "WHERE zn = :zn AND di_chek IS NOT NULL ORDER BY di_chek"),
-                    zn);
-    if (!docs) {
-        return DbStatus::failure(docs.error());
+    FastRows docs(db,
+                  QStringLiteral("SELECT di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3 FROM tb_ch "
+                                 "WHERE zn = :zn AND di_chek IS NOT NULL ORDER BY di_chek"),
+                  QStringLiteral(":zn"), zn);
+    if (const DbStatus st = docs.exec(); !st) {
+        return st;
     }
-    while (docs->next()) {
-        data.documents.append({docs->value(0).toLongLong(), docs->value(1).toLongLong(), docs->value(2).toString(),
-                               Sql::toDateTime(docs->value(3)), docs->value(4).toString(), docs->value(5).toString(),
-                               docs->value(6).toString()});
+    while (docs.next()) {
+        data.documents.append({docs.int64(0), docs.int64(1), docs.text(2),
+                               docs.isNull(3) ? QDateTime() : Sql::toDateTime(docs.text(3)), docs.text(4), docs.text(5),
+                               docs.text(6)});
     }
-    if (const DbStatus st = Sql::afterLastRow(*docs); !st) {
+    if (const DbStatus st = docs.finish(); !st) {
         return st;
     }
     // The lines one by one, in the order of the (zn, di_chek) index, added up here per document and tax group:
     // a GROUP BY on the tax group makes the database sort a million rows first. sum_pr holds two decimals as a
     // floating-point number: each is rounded to its kopeck before it is added, so the sums are exact.
-    auto lines = run(db,
-                     QStringLiteral("SELECT di_chek, tax_pr, sum_pr FROM tb_pr WHERE zn = :zn AND sum_pr IS NOT NULL "
-                                    "ORDER BY di_chek"),
-                     zn);
-    if (!lines) {
-        return DbStatus::failure(lines.error());
+    FastRows lines(db,
+                   QStringLiteral("SELECT di_chek, tax_pr, sum_pr FROM tb_pr WHERE zn = :zn AND sum_pr IS NOT NULL "
+                                  "ORDER BY di_chek"),
+                   QStringLiteral(":zn"), zn);
+    if (const DbStatus st = lines.exec(); !st) {
+        return st;
     }
     qsizetype docStart = 0; // the first LineSum of the current document
-    while (lines->next()) {
-        const qint64 diChek = lines->value(0).toLongLong();
-        const QString tax = lines->value(1).toString();
-        const qint64 kopecks = std::llround(lines->value(2).toDouble() * 100.0);
+    while (lines.next()) {
+        const qint64 diChek = lines.int64(0);
+        const QString tax = lines.text(1);
+        const qint64 kopecks = std::llround(lines.real(2) * 100.0);
         if (data.lineSums.isEmpty() || data.lineSums.last().diChek != diChek) {
             docStart = data.lineSums.size();
         }
@@ -88,7 +89,7 @@ DbResult<AuditData> AuditStore::load(const QString& zn) {
         sum->kopecks += kopecks;
         ++sum->lines;
     }
-    if (const DbStatus st = Sql::afterLastRow(*lines); !st) {
+    if (const DbStatus st = lines.finish(); !st) {
         return st;
     }
     return data;

@@ -11,7 +11,7 @@ ReceiptKind of(const QString& typeCh, const QString& sumCh) {
     if (sale || ret) {
         // The mark stands alone or, in the older format, behind the amount of an end record that followed it.
         static const QRegularExpression mark(QStringLiteral("(^|\\s)АН(\\s|$)"));
-        if (mark.match(sumCh).hasMatch()) {
+        if (sumCh.contains(QStringLiteral("АН")) && mark.match(sumCh).hasMatch()) {
             return ReceiptKind::Cancelled;
         }
         return sale ? ReceiptKind::Sale : ReceiptKind::Return;

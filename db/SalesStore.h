@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbResult.h"
+#include "FastRows.h"
 #include "ReceiptKinds.h"
 #include "Records.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class Database;
@@ -32,8 +34,9 @@ public:
     // A forward-only query, in the order of sale time (then of storing).
     DbResult<QSqlQuery> salesQuery(const QString& zn, const SalesFilter& filter = {});
     DbResult<QVector<LineRow>> sales(const QString& zn, const SalesFilter& filter = {});
-    // Every document of the register with what the sales view needs of it (no lines), in no set order.
-    DbResult<QSqlQuery> receiptsQuery(const QString& zn);
+    // Every document of the register with what the sales view needs of it (no lines), in no set order:
+    // di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3.
+    DbResult<std::unique_ptr<FastRows>> receiptsQuery(const QString& zn);
 
 private:
     Database& m_db;

@@ -72,20 +72,25 @@ DbResult<QHash<qint64, SalesTable::Receipt>> SalesLoader::receipts(Database& db,
         return DbStatus::failure(q.error());
     }
     QHash<qint64, SalesTable::Receipt> out;
-    while (q->next()) {
+    FastRows& rows = **q;
+    while (rows.next()) {
         SalesTable::Receipt r;
-        r.diChek = q->value(0).toLongLong();
-        r.z = q->value(1).toLongLong();
-        r.typeCh = q->value(2).toString();
-        r.dataCh = Sql::toDateTime(q->value(3));
-        const QString sumCh = q->value(4).toString();
+        r.diChek = rows.int64(0);
+        r.z = rows.int64(1);
+        r.typeCh = rows.text(2);
+        if (!rows.isNull(3)) {
+            if (const auto ms = isoMs(rows.text(3))) {
+                r.dataCh = SalesTable::toDateTime(*ms);
+            }
+        }
+        const QString sumCh = rows.text(4);
         r.kind = ReceiptKinds::of(r.typeCh, sumCh);
         r.total = Money::leading(sumCh);
-        r.rounding = Money::parse(q->value(5).toString()).value_or(Money());
-        r.discount = Money::parse(q->value(6).toString()).value_or(Money());
+        r.rounding = Money::parse(rows.text(5)).value_or(Money());
+        r.discount = Money::parse(rows.text(6)).value_or(Money());
         out.insert(r.diChek, r);
     }
-    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+    if (const DbStatus st = rows.finish(); !st) {
         return st;
     }
     return out;
