@@ -69,6 +69,15 @@ JournalAuditPanel::JournalAuditPanel(QWidget* parent) : QWidget(parent) {
 void JournalAuditPanel::bind(JournalCascade* journal) {
     m_journal = journal;
     m_check->setEnabled(true);
+    // Another register chosen: the findings shown are not its own.
+    connect(journal->zReportModel(), &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_findings.isEmpty() && m_checked != m_journal->registerZn()) {
+            m_findings.clear();
+            m_list->clear();
+            m_summary->clear();
+            m_act->setEnabled(false);
+        }
+    });
 }
 
 void JournalAuditPanel::runCheck() {
@@ -91,6 +100,7 @@ void JournalAuditPanel::runCheck() {
 
 void JournalAuditPanel::show(const QVector<JournalAudit::Finding>& findings) {
     m_findings = findings;
+    m_checked = m_journal->registerZn();
     m_list->clear();
     int counts[3] = {};
     QList<QTreeWidgetItem*> items;

@@ -45,4 +45,5 @@ private:
     QLabel* m_summary = nullptr;
     QTreeWidget* m_list = nullptr;
     QVector<JournalAudit::Finding> m_findings;
+    QString m_checked; // the register the findings are of
 };

@@ -113,6 +113,11 @@ TEST(JournalAuditWindow, ListsFindingsSelectsTheirReceiptsAndPrintsTheAct) {
     EXPECT_TRUE(texts.contains("АКТ ПРОВЕРКИ КЛЭФ"));
     EXPECT_TRUE(texts.contains("оборот: Z 10.01, чеки 10.00")) << texts.join('\n').toStdString();
     EXPECT_TRUE(texts.contains("Ошибок: 3. Всего замечаний: 3")) << texts.join('\n').toStdString();
+
+    // Another register: the list is not its own and goes.
+    f.app->dataForm()->journal()->setRegister("КФ00009999");
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(panel->actButton()->isEnabled());
 }
 
 } // namespace
