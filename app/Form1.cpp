@@ -12,6 +12,7 @@
 #include "FullScreenScaling.h"
 #include "HelpCommands.h"
 #include "IdentityCommands.h"
+#include "JournalAuditPanel.h"
 #include "JournalCascade.h"
 #include "JournalCommands.h"
 #include "JournalDeleteCommands.h"
@@ -242,7 +243,8 @@ void Form1::bindUpdateWindow(Form5& updateWindow) {
 }
 
 void Form1::bindReportWindow(Form3& reportWindow) {
-    new ReportCommands(*m_menu, *m_data, reportWindow, m_workingFolder, this);
+    auto* reports = new ReportCommands(*m_menu, *m_data, reportWindow, m_workingFolder, this);
+    connect(m_journalTab->auditPanel(), &JournalAuditPanel::actRequested, reports, &ReportCommands::auditAct);
 }
 
 void Form1::bindReceiptViewer(Form4& viewer) {

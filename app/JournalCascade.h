@@ -24,6 +24,7 @@ public:
 
     // The database to read (null: every view stays empty).
     void setDatabase(Database* db) { m_db = db; }
+    Database* database() const { return m_db; }
     // The active register; re-runs the chain from its first Z report.
     void setRegister(const QString& zn);
     const QString& registerZn() const { return m_zn; }

@@ -1,8 +1,10 @@
 #include "JournalTab.h"
 
 #include "GridColumns.h"
+#include "JournalAuditPanel.h"
 #include "JournalCascade.h"
 #include "PopupPlacement.h"
+#include "ReceiptTypeDelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -84,8 +87,10 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     vertical->addWidget(lower);
     lower->addWidget(m_chGrid);
     lower->addWidget(m_prGrid);
+    m_audit = new JournalAuditPanel(vertical);
+    vertical->addWidget(m_audit);
     lower->setSizes({470, 570});
-    vertical->setSizes({190, 290});
+    vertical->setSizes({150, 220, 150});
     vertical->setChildrenCollapsible(false);
     lower->setChildrenCollapsible(false);
     layout->addWidget(vertical, 1);
@@ -131,6 +136,7 @@ void JournalTab::bind(JournalCascade* journal) {
     m_zGrid->setModel(journal->zReportModel());
     m_chGrid->setModel(journal->receiptModel());
     m_prGrid->setModel(journal->lineModel());
+    m_audit->bind(journal);
     connect(journal->zReportModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyZColumns);
     connect(journal->receiptModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyReceiptColumns);
     connect(journal->lineModel(), &QAbstractItemModel::modelReset, this, &JournalTab::applyLineColumns);
@@ -246,11 +252,24 @@ void JournalTab::applyReceiptColumns() {
                                      {"z", QStringLiteral("Z отчёт"), Format::Plain, 55},
                                      {"di_chek", QStringLiteral("номер"), Format::Plain, 55},
                                      {"data_ch", QStringLiteral("время"), Format::DateTime, 118},
-                                     {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 95},
+                                     {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 125},
                                      {"sum_ch", QStringLiteral("Итог"), Format::Plain, 70},
                                      {"sum_ch2", QStringLiteral("округл."), Format::Plain, 55},
                                      {"sum_ch3", QStringLiteral("-Скидка/+Наценка"), Format::Plain, 105},
                                  });
+    // The type in words, a cancelled receipt marked.
+    const auto* model = qobject_cast<const QSqlQueryModel*>(m_chGrid->model());
+    if (model) {
+        const int type = model->record().indexOf(QStringLiteral("type_ch"));
+        if (type >= 0) {
+            auto* delegate = new ReceiptTypeDelegate(m_chGrid);
+            delegate->setTotalColumn(model->record().indexOf(QStringLiteral("sum_ch")));
+            if (QAbstractItemDelegate* old = m_chGrid->itemDelegateForColumn(type)) {
+                old->deleteLater();
+            }
+            m_chGrid->setItemDelegateForColumn(type, delegate);
+        }
+    }
 }
 
 void JournalTab::applyLineColumns() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class JournalAuditPanel;
 class JournalCascade;
 class QHBoxLayout;
 class QLabel;
@@ -13,7 +14,8 @@ class QPushButton;
 class QTableView;
 
 // Tab "Чтение КЛЭФ" of the main window: the Z reports of the active register (upper grid), the receipts of
-// the current Z report (lower left) and the lines of the current receipt (lower right), all read-only.
+// the current Z report (lower left) and the lines of the current receipt (lower right), all read-only; under them
+// the findings of "Проверка КЛЭФ".
 class JournalTab : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
     QTableView* zReportGrid() const { return m_zGrid; }
     QTableView* receiptGrid() const { return m_chGrid; }
     QTableView* lineGrid() const { return m_prGrid; }
+    // "Проверка КЛЭФ": the findings list under the grids.
+    JournalAuditPanel* auditPanel() const { return m_audit; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,5 +77,6 @@ private:
     QTableView* m_zGrid = nullptr;
     QTableView* m_chGrid = nullptr;
     QTableView* m_prGrid = nullptr;
+    JournalAuditPanel* m_audit = nullptr;
     bool m_syncing = false;
 };

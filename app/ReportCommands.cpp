@@ -70,6 +70,13 @@ void ReportCommands::G2Click() {
     request(QStringLiteral("RepNak.fr3"));
 }
 
+void ReportCommands::auditAct(const ReportDataset& findings) {
+    if (isPreparing() || m_window.isWriting()) {
+        return;
+    }
+    request(QStringLiteral("RepAudit.fr3"), findings);
+}
+
 void ReportCommands::salesReport(const QString& fileName) {
     if (m_window.isWriting()) {
         return; // the window prints or saves the shown report; the menu waits for it
@@ -82,12 +89,13 @@ void ReportCommands::salesReport(const QString& fileName) {
     request(fileName);
 }
 
-void ReportCommands::request(const QString& fileName) {
+void ReportCommands::request(const QString& fileName, std::optional<ReportDataset> data) {
     cancel();
-    m_request = Request{fileName};
+    const bool ownData = data.has_value();
+    m_request = Request{fileName, std::move(data)};
     m_window.showPreparing();
     updateCommands();
-    if (!m_data.sales()->isLoading()) {
+    if (ownData || !m_data.sales()->isLoading()) {
         begin();
     }
 }
@@ -105,7 +113,7 @@ void ReportCommands::begin() {
     const Request request = *m_request;
     m_request.reset();
     SalesRows* sales = m_data.sales();
-    if (!sales->lastError().isEmpty()) {
+    if (!request.data && !sales->lastError().isEmpty()) {
         // The view shows no lines because they could not be read: an empty report would pass for no sales.
         m_window.showFailure(sales->lastError());
         updateCommands();
@@ -114,8 +122,10 @@ void ReportCommands::begin() {
     // On the window thread: the template and a copy of the rows, so that nothing the task reads changes under it.
     const QString path = QDir(ReportTemplates::folder(m_workingFolder)).filePath(request.fileName);
     auto layout = TemplateReader::readFile(path);
-    auto job = layout ? ReportJob::make(std::move(*layout), sales->rowSet(), m_data.database(), sales->registerZn())
-                      : ReportResult<ReportJob>(layout.status());
+    auto job = !layout ? ReportResult<ReportJob>(layout.status())
+               : request.data
+                   ? ReportResult<ReportJob>(ReportJob{std::move(*layout), {}, std::nullopt, request.data})
+                   : ReportJob::make(std::move(*layout), sales->rowSet(), m_data.database(), sales->registerZn());
     if (!job) {
         m_window.showFailure(job.error());
         updateCommands();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportCancel.h"
+#include "reports/ReportDataset.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,8 @@ public:
     void N26Click(); // "по товарам  за дату"
     void N32Click(); // "по чекам"
     void G2Click();  // "Приказ 49"
+    // "Акт проверки КЛЭФ": the findings given, through the template RepAudit.fr3.
+    void auditAct(const ReportDataset& findings);
 
     // A report is waiting for the sales rows or being prepared.
     bool isPreparing() const { return m_request.has_value() || m_running; }
@@ -34,9 +37,10 @@ public:
 private:
     struct Request {
         QString fileName;
+        std::optional<ReportDataset> data; // set: the report's own data, not the sales rows
     };
     void salesReport(const QString& fileName);
-    void request(const QString& fileName);
+    void request(const QString& fileName, std::optional<ReportDataset> data = std::nullopt);
     void begin();
     void cancel();
     void updateCommands();

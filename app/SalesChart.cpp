@@ -54,8 +54,9 @@ void SalesChart::setDays(const std::vector<SalesView::DaySum>& days) {
     points.reserve(qsizetype(days.size()));
     double top = 0;
     for (const SalesView::DaySum& d : days) {
-        points.append(QPointF(double(noon(d.day)), d.sum));
-        top = std::max(top, d.sum);
+        // Only drawn: the plot's scale has no need of exact kopecks.
+        points.append(QPointF(double(noon(d.day)), double(d.sum.kopecks()) / 100.0));
+        top = std::max(top, points.last().y());
     }
     m_series->replace(points);
     m_series->setPointsVisible(points.size() <= kMaxDotted);
@@ -65,8 +66,8 @@ void SalesChart::setDays(const std::vector<SalesView::DaySum>& days) {
     m_x->setRange(QDateTime(first.addDays(first == last ? -1 : 0), QTime(0, 0)),
                   QDateTime(last.addDays(1), QTime(0, 0)));
     double bottom = 0;
-    for (const SalesView::DaySum& d : days) {
-        bottom = std::min(bottom, d.sum); // returns can make a day negative
+    for (const QPointF& p : points) {
+        bottom = std::min(bottom, p.y()); // returns can make a day negative
     }
     // An empty plot still gets a scale of whole numbers; small amounts show their kopecks.
     if (top <= bottom) {

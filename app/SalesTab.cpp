@@ -7,6 +7,7 @@
 
 #include "common/Formats.h"
 #include "reports/SalesFilterInput.h"
+#include "reports/SalesTotalsText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,7 @@ SalesTab::SalesTab(QWidget* parent) : QWidget(parent) {
     QFont bold = m_totals->font();
     bold.setBold(true);
     m_totals->setFont(bold);
+    m_totals->setWordWrap(true);
     left->addWidget(m_totals);
     layout->addLayout(left, 1);
     layout->addWidget(buildFilters());
@@ -135,6 +137,14 @@ QWidget* SalesTab::buildFilters() {
     m_tax->setCurrentIndex(0);
     tax->addWidget(m_tax);
 
+    QHBoxLayout* kinds = group(QStringLiteral("Тип чека"));
+    m_kinds = new QComboBox(panel);
+    m_kinds->setObjectName(QStringLiteral("cbbKinds"));
+    for (const ReceiptKinds::Choice& c : ReceiptKinds::choices()) {
+        m_kinds->addItem(c.caption, int(c.mask));
+    }
+    kinds->addWidget(m_kinds);
+
     m_autoSort = new QCheckBox(QStringLiteral("Автосортировка отчёта"), panel);
     m_autoSort->setObjectName(QStringLiteral("chkAutoSort"));
     m_autoSort->setChecked(true);
@@ -200,7 +210,8 @@ void SalesTab::Button4Click() {
     if (!m_sales) {
         return;
     }
-    m_sales->setFilter(SalesFilterInput::make(from, to, m_tax->currentText(), m_edt4->text(), m_edt3->text()));
+    m_sales->setFilter(SalesFilterInput::make(from, to, m_tax->currentText(), m_edt4->text(), m_edt3->text(),
+                                              ReceiptKinds::Mask(m_kinds->currentData().toInt())));
 }
 
 void SalesTab::edt5Change(const QString& text) {
@@ -224,9 +235,7 @@ void SalesTab::showSortMark() {
 
 void SalesTab::showShown() {
     const SalesView::Totals t = m_sales ? m_sales->view().totals() : SalesView::Totals{};
-    QString text = QStringLiteral("Строк: %1    Кол-во: %2    Сумма: %3")
-                       .arg(t.rows)
-                       .arg(Formats::fixed(t.qty, 3), Formats::fixed(t.sum, 2));
+    QString text = SalesTotalsText::line(t);
     if (m_sales && m_sales->isLoading()) {
         text += QStringLiteral("    (чтение…)");
     }

@@ -18,8 +18,8 @@ class SalesChart;
 class SalesRows;
 
 // Tab "Отчёт Продаж" of the main window: the sales grid with the name filter on the left; the instructions, the
-// date, code and tax filters, "Автосортировка отчёта", "Применить" and a plot of the amount per day on the right;
-// a line with the totals of what the grid shows under it.
+// date, code, tax and receipt type filters, "Автосортировка отчёта", "Применить" and a plot of the amount per day on
+// the right; a line with the totals of what the grid shows under it.
 class SalesTab : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +61,7 @@ private:
     QLineEdit* m_edt4 = nullptr; // left code box
     QLineEdit* m_edt3 = nullptr; // right code box
     QComboBox* m_tax = nullptr;
+    QComboBox* m_kinds = nullptr; // "Тип чека"
     QCheckBox* m_autoSort = nullptr;
     QPushButton* m_apply = nullptr;
     SalesChart* m_chart = nullptr;

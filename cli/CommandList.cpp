@@ -7,6 +7,7 @@
 #include "CheckCommand.h"
 #include "DoctorCommand.h"
 #include "HeaderCommand.h"
+#include "JournalAuditCommand.h"
 #include "JournalDeleteCommand.h"
 #include "JournalListCommand.h"
 #include "JournalReadCommand.h"
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<JournalListCommand>());
     list.push_back(std::make_unique<JournalTextCommand>());
     list.push_back(std::make_unique<JournalDeleteCommand>());
+    list.push_back(std::make_unique<JournalAuditCommand>());
     list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<ReportCommand>());
     list.push_back(std::make_unique<BackupCommand>());

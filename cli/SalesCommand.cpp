@@ -7,6 +7,7 @@
 #include "db/RegisterStore.h"
 #include "reports/SalesFilterInput.h"
 #include "reports/SalesLoader.h"
+#include "reports/SalesTotalsText.h"
 #include "reports/SalesView.h"
 
 #include <QSaveFile>
@@ -29,10 +30,13 @@ QString SalesCommand::details() const {
         "сегодня.\n"
         "--tax T: налог как в поле «Фильтр по Налогу» (\"все\" — любой).\n"
         "--codes A B: коды с A по B (цифры, в любом порядке).\n"
+        "--type KIND: тип чека — sales (продажи и возвраты, по умолчанию: без служебных и аннулированных), all, "
+        "sale, return, service, cancelled.\n"
         "--name TEXT: строки, в наименовании которых есть TEXT (буквы любого регистра).\n"
         "--sort COLUMN[:desc]: сортировка по столбцу (data_pr, di_pr, name_pr, dep, tax_pr, price_pr, qty_pr, "
         "sum_pr, zn, pr, di_chek, code_pr), по возрастанию или по убыванию.\n"
         "--csv FILE: в файл CSV (\";\", Windows-1251) вместо вывода строк через табуляцию.\n"
+        "--totals: вместо строк — итоги, как под таблицей вкладки, по одному в строке («Сумма строк: 946.15»).\n"
         "Коды выхода: 0 выполнено, 1 РРО нет в базе данных, ошибка базы данных или записи файла, 2 ошибка вызова.");
 }
 
@@ -56,6 +60,10 @@ std::optional<SalesCommand::Options> SalesCommand::parse(const QStringList& args
             o.zn = a;
             continue;
         }
+        if (a == QLatin1String("--totals")) {
+            o.totals = true;
+            continue;
+        }
         if (i + values >= args.size()) {
             return fail(a + QStringLiteral(": не указано значение"));
         }
@@ -77,6 +85,14 @@ std::optional<SalesCommand::Options> SalesCommand::parse(const QStringList& args
                     return fail(QStringLiteral("--codes: \"%1\" — не код (только цифры)").arg(code));
                 }
             }
+        } else if (a == QLatin1String("--type")) {
+            const auto mask = ReceiptKinds::maskOfWord(value);
+            if (!mask) {
+                return fail(QStringLiteral("--type: \"%1\" — не тип чека (sales, all, sale, return, service, "
+                                           "cancelled)")
+                                .arg(value));
+            }
+            o.kinds = *mask;
         } else if (a == QLatin1String("--name")) {
             o.name = value;
         } else if (a == QLatin1String("--sort")) {
@@ -101,6 +117,9 @@ std::optional<SalesCommand::Options> SalesCommand::parse(const QStringList& args
     if (o.zn.isEmpty()) {
         return fail(QStringLiteral("не указан заводской номер РРО"));
     }
+    if (o.totals && !o.csv.isEmpty()) {
+        return fail(QStringLiteral("--totals и --csv вместе не указываются"));
+    }
     return o;
 }
 
@@ -110,7 +129,8 @@ QString SalesCommand::checkArguments(const QStringList& args) const {
     return error;
 }
 
-int SalesCommand::readRows(const Options& o, CommandContext& ctx, Database& db, SalesRowSet* rows) {
+int SalesCommand::readRows(const Options& o, CommandContext& ctx, Database& db, SalesRowSet* rows,
+                           SalesView::Totals* totals) {
     const auto found = RegisterStore(db).findByZn(o.zn);
     if (!found) {
         ctx.err << DbMessages::failed(found.error()) << "\n";
@@ -124,7 +144,7 @@ int SalesCommand::readRows(const Options& o, CommandContext& ctx, Database& db, 
     // The window's way: the same filter from the same inputs, the same view over the lines read.
     const SalesFilter filter =
         SalesFilterInput::make(QDateTime(o.from, SalesFilterInput::fromTime()),
-                               QDateTime(o.to, SalesFilterInput::toTime()), o.tax, o.codeA, o.codeB);
+                               QDateTime(o.to, SalesFilterInput::toTime()), o.tax, o.codeA, o.codeB, o.kinds);
     SalesView view;
     view.setNameFilter(o.name);
     if (o.sort) {
@@ -139,6 +159,9 @@ int SalesCommand::readRows(const Options& o, CommandContext& ctx, Database& db, 
         return ExitFailure;
     }
     *rows = view.rowSet();
+    if (totals) {
+        *totals = view.totals();
+    }
     return ExitDone;
 }
 
@@ -146,8 +169,15 @@ int SalesCommand::run(const QStringList& args, CommandContext& ctx, Database& db
     QString error;
     const Options o = *parse(args, QDate::currentDate(), &error);
     SalesRowSet rows;
-    if (const int rc = readRows(o, ctx, db, &rows); rc != ExitDone) {
+    SalesView::Totals totals;
+    if (const int rc = readRows(o, ctx, db, &rows, &totals); rc != ExitDone) {
         return rc;
+    }
+    if (o.totals) {
+        for (const auto& [caption, value] : SalesTotalsText::items(totals)) {
+            ctx.out << caption << ": " << value << "\n";
+        }
+        return ExitDone;
     }
 
     const bool csv = !o.csv.isEmpty();

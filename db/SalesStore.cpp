@@ -75,3 +75,20 @@ DbResult<QVector<LineRow>> SalesStore::sales(const QString& zn, const SalesFilte
     }
     return rows;
 }
+
+DbResult<std::unique_ptr<FastRows>> SalesStore::receiptsQuery(const QString& zn) {
+    QString error;
+    QSqlDatabase db = m_db.connection(&error, m_purpose);
+    if (!db.isOpen()) {
+        return DbStatus::failure(error);
+    }
+    auto rows =
+        std::make_unique<FastRows>(db,
+                                   QStringLiteral("SELECT di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3 "
+                                                  "FROM tb_ch WHERE zn = :zn AND di_chek IS NOT NULL"),
+                                   QStringLiteral(":zn"), zn);
+    if (const DbStatus st = rows->exec(); !st) {
+        return st;
+    }
+    return rows;
+}

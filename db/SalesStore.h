@@ -1,12 +1,15 @@
 #pragma once
 
 #include "DbResult.h"
+#include "FastRows.h"
+#include "ReceiptKinds.h"
 #include "Records.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class Database;
@@ -18,6 +21,8 @@ struct SalesFilter {
     std::optional<QString> tax;  // tax_pr equal to this text
     std::optional<double> codeA; // di_pr between the two codes, whichever is smaller;
     std::optional<double> codeB; // applied only when both are given
+    // Lines of these kinds of receipt; told from the receipts, so the sales loader applies it, not the query.
+    ReceiptKinds::Mask kinds = ReceiptKinds::kSales;
 };
 
 // Sales lines of a register: tb_pr rows with an article code (qry_rep).
@@ -29,6 +34,9 @@ public:
     // A forward-only query, in the order of sale time (then of storing).
     DbResult<QSqlQuery> salesQuery(const QString& zn, const SalesFilter& filter = {});
     DbResult<QVector<LineRow>> sales(const QString& zn, const SalesFilter& filter = {});
+    // Every document of the register with what the sales view needs of it (no lines), in no set order:
+    // di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3.
+    DbResult<std::unique_ptr<FastRows>> receiptsQuery(const QString& zn);
 
 private:
     Database& m_db;

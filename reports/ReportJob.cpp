@@ -6,7 +6,7 @@
 #include "db/JournalStore.h"
 
 ReportResult<ReportJob> ReportJob::make(ReportTemplate layout, SalesRowSet sales, Database* db, const QString& zn) {
-    ReportJob job{std::move(layout), std::move(sales), std::nullopt};
+    ReportJob job{std::move(layout), std::move(sales), std::nullopt, std::nullopt};
     if (job.layout.dataset.compare(ReportDatasets::kReceiptLines, Qt::CaseInsensitive) != 0) {
         return job;
     }
@@ -40,8 +40,12 @@ ReportResult<PreparedReport> ReportJob::prepare(const PrepareOptions& options) c
         return ReportStatus::cancelled(); // a newer report took over before this one started
     }
     QList<ReportDataset> datasets;
-    if (receipts) {
+    if (given) {
+        datasets << *given;
+    } else if (receipts) {
         datasets << *receipts;
+    } else if (layout.dataset.compare(ReportDatasets::kSalesReceipts, Qt::CaseInsensitive) == 0) {
+        datasets << ReportDatasets::salesReceipts(sales);
     } else {
         datasets << ReportDatasets::sales(sales.lines());
     }

@@ -17,6 +17,7 @@ struct ReportJob {
     ReportTemplate layout;
     SalesRowSet sales;                     // frxDBDataset1: the sales view's rows in its order
     std::optional<ReportDataset> receipts; // frxDBDataset2, read only when the template lists it
+    std::optional<ReportDataset> given;    // a dataset handed over whole (the audit act's findings)
 
     // Takes the data `layout` needs: the sales rows as given, and every receipt of register `zn` with its lines
     // through the calling thread's connection of `db` when the template reads them.

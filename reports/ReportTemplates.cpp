@@ -37,7 +37,8 @@ std::optional<SalesField> autoSortField(const QString& fileName) {
 const QStringList& fileNames() {
     static const QStringList names{QStringLiteral("Rep1.fr3"),    QStringLiteral("RepGr.fr3"),
                                    QStringLiteral("RepGrSk.fr3"), QStringLiteral("RepGrDt.fr3"),
-                                   QStringLiteral("RepChek.fr3"), QStringLiteral("RepNak.fr3")};
+                                   QStringLiteral("RepChek.fr3"), QStringLiteral("RepNak.fr3"),
+                                   QStringLiteral("RepAudit.fr3")};
     return names;
 }
 

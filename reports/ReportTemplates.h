@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QStringList>
 
-// The report templates the program ships: the five sales reports and "Приказ 49". They live in the program's
-// resources and are written to Report/ of the working folder when missing there, where a user may edit them.
+// The report templates the program ships: the five sales reports, "Приказ 49" and "Акт проверки КЛЭФ". They live in the
+// program's resources and are written to Report/ of the working folder when missing there, where a user may edit them.
 namespace ReportTemplates {
 
-// Rep1.fr3, RepGr.fr3, RepGrSk.fr3, RepGrDt.fr3, RepChek.fr3, RepNak.fr3
+// Rep1.fr3, RepGr.fr3, RepGrSk.fr3, RepGrDt.fr3, RepChek.fr3, RepNak.fr3, RepAudit.fr3
 const QStringList& fileNames();
 // The column the sales view is sorted by before the sales report of this file is printed, while "Автосортировка
 // отчёта" is checked: di_pr for the goods reports, data_pr for those by date and by receipt; none for the others.

@@ -31,8 +31,9 @@ std::optional<double> code(const QString& text) {
 }
 
 SalesFilter make(const QDateTime& from, const QDateTime& to, const QString& taxText, const QString& codeLeft,
-                 const QString& codeRight) {
+                 const QString& codeRight, ReceiptKinds::Mask kinds) {
     SalesFilter f;
+    f.kinds = kinds;
     f.from = from;
     f.to = to;
     if (taxText != allTaxes()) {

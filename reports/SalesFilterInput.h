@@ -27,9 +27,9 @@ QStringList taxChoices();
 QString allTaxes();
 
 // The filter: dates inclusive; the tax text compared as typed unless it is "все"; a code range only when both
-// boxes hold a number, in either order.
+// boxes hold a number, in either order; lines of the receipt kinds given ("Тип чека").
 SalesFilter make(const QDateTime& from, const QDateTime& to, const QString& taxText, const QString& codeLeft,
-                 const QString& codeRight);
+                 const QString& codeRight, ReceiptKinds::Mask kinds = ReceiptKinds::kSales);
 
 // A code box's text as a number: digits only (at least one); empty otherwise.
 std::optional<double> code(const QString& text);

@@ -65,8 +65,44 @@ std::optional<qint64> timeMs(const QVariant& v) {
 
 } // namespace
 
+DbResult<QHash<qint64, SalesTable::Receipt>> SalesLoader::receipts(Database& db, const QString& zn,
+                                                                   const QString& purpose) {
+    auto q = SalesStore(db, purpose).receiptsQuery(zn);
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    QHash<qint64, SalesTable::Receipt> out;
+    FastRows& rows = **q;
+    while (rows.next()) {
+        SalesTable::Receipt r;
+        r.diChek = rows.int64(0);
+        r.z = rows.int64(1);
+        r.typeCh = rows.text(2);
+        if (!rows.isNull(3)) {
+            if (const auto ms = isoMs(rows.text(3))) {
+                r.dataCh = SalesTable::toDateTime(*ms);
+            }
+        }
+        const QString sumCh = rows.text(4);
+        r.kind = ReceiptKinds::of(r.typeCh, sumCh);
+        r.total = Money::leading(sumCh);
+        r.rounding = Money::parse(rows.text(5)).value_or(Money());
+        r.discount = Money::parse(rows.text(6)).value_or(Money());
+        out.insert(r.diChek, r);
+    }
+    if (const DbStatus st = rows.finish(); !st) {
+        return st;
+    }
+    return out;
+}
+
 DbStatus SalesLoader::run(Database& db, const QString& zn, const SalesFilter& filter, const Sink& sink,
                           const QString& purpose, const Pace& pace) {
+    // The receipts first: which lines are sales is told by their receipt.
+    const auto receiptsOf = receipts(db, zn, purpose);
+    if (!receiptsOf) {
+        return DbStatus::failure(receiptsOf.error());
+    }
     auto q = SalesStore(db, purpose).salesQuery(zn, filter);
     if (!q) {
         return DbStatus::failure(q.error());
@@ -105,6 +141,10 @@ DbStatus SalesLoader::run(Database& db, const QString& zn, const SalesFilter& fi
         }
     };
 
+    QHash<qint64, quint32> receiptIds;
+    quint32 nextReceipt = 1;
+    const SalesTable::Receipt none;
+
     QElapsedTimer sinceHandover;
     sinceHandover.start();
     int limit = pace.firstRows;
@@ -118,9 +158,22 @@ DbStatus SalesLoader::run(Database& db, const QString& zn, const SalesFilter& fi
 
     while (q->next()) {
         SalesTable::Row r;
+        r.diChek = q->value(cDiChek).toLongLong();
+        const auto found = receiptsOf->constFind(r.diChek);
+        const SalesTable::Receipt& receipt = found != receiptsOf->cend() ? *found : none;
+        if (!ReceiptKinds::in(filter.kinds, receipt.kind)) {
+            continue;
+        }
+        if (found != receiptsOf->cend()) {
+            auto id = receiptIds.constFind(r.diChek);
+            if (id == receiptIds.cend()) {
+                id = receiptIds.insert(r.diChek, nextReceipt++);
+                chunk.receipts.append(receipt);
+            }
+            r.receipt = *id;
+        }
         r.pr = q->value(cPr).toLongLong();
         number(cDiPr, SalesTable::NullDiPr, &r.diPr, &r.nulls);
-        r.diChek = q->value(cDiChek).toLongLong();
         if (const auto ms = timeMs(q->value(cData))) {
             r.dataMs = *ms;
         } else {

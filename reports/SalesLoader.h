@@ -5,6 +5,8 @@
 #include "db/DbResult.h"
 #include "db/SalesStore.h"
 
+#include <QHash>
+
 #include <functional>
 
 class Database;
@@ -30,4 +32,7 @@ public:
                         const QString& purpose = QString()) {
         return run(db, zn, filter, sink, purpose, Pace());
     }
+    // Every document of the register by its number, as the sales lines refer to them.
+    static DbResult<QHash<qint64, SalesTable::Receipt>> receipts(Database& db, const QString& zn,
+                                                                 const QString& purpose = QString());
 };

@@ -22,6 +22,10 @@ public:
     // A field as the sales grid shows it ("0.000", "0.00", "dd-MM-yy hh:mm:ss").
     QString text(int i, SalesField field) const { return m_table.text(m_order[i], field); }
 
+    // The receipt of row i in shown order (an empty one with kind Other when its document is not stored).
+    const SalesTable::Receipt& receipt(int i) const { return m_table.receiptAt(m_table.row(m_order[i]).receipt); }
+    quint32 receiptId(int i) const { return m_table.row(m_order[i]).receipt; }
+
     // All rows as plain values, in shown order.
     QVector<LineRow> lines() const;
 

@@ -11,16 +11,18 @@ qint64 floorDiv(qint64 a, qint64 b) {
 }
 } // namespace
 
-SalesTable::SalesTable() : m_texts{QString()} {}
+SalesTable::SalesTable() : m_texts{QString()}, m_receipts{Receipt()} {}
 
 void SalesTable::clear() {
     m_rows.clear();
     m_texts = QStringList{QString()};
+    m_receipts = QList<Receipt>{Receipt()};
 }
 
 void SalesTable::append(const Chunk& chunk) {
     m_rows.append(chunk.rows);
     m_texts.append(chunk.texts);
+    m_receipts.append(chunk.receipts);
 }
 
 qint64 SalesTable::toMs(const QDate& date, const QTime& time) {

@@ -2,6 +2,8 @@
 
 #include "SalesFields.h"
 
+#include "common/Money.h"
+#include "db/ReceiptKinds.h"
 #include "db/Records.h"
 
 #include <QDate>
@@ -31,13 +33,28 @@ public:
         quint32 tax = 0;
         quint32 zn = 0;
         quint32 dep = 0;
-        quint8 nulls = 0; // NullBit
+        quint32 receipt = 0; // number into the receipt list; 0: the line's document is not stored
+        quint8 nulls = 0;    // NullBit
     };
 
-    // Lines read together, with the texts that first appear in them (they continue the table's text list).
+    // The document a line belongs to, as much of it as the totals and the receipts report need.
+    struct Receipt {
+        qint64 diChek = 0;
+        qint64 z = 0;
+        ReceiptKind kind = ReceiptKind::Other;
+        QString typeCh;
+        QDateTime dataCh;
+        std::optional<Money> total; // the amount sum_ch begins with
+        Money rounding;             // sum_ch2
+        Money discount;             // sum_ch3: discounts (negative) and markups
+    };
+
+    // Lines read together, with the texts and receipts that first appear in them (they continue the table's
+    // lists).
     struct Chunk {
         QList<Row> rows;
         QStringList texts;
+        QList<Receipt> receipts;
     };
 
     SalesTable();
@@ -49,6 +66,8 @@ public:
     const Row& row(int i) const { return m_rows[i]; }
     const QString& textAt(quint32 id) const { return m_texts[qsizetype(id)]; }
     int textCount() const { return int(m_texts.size()); }
+    const Receipt& receiptAt(quint32 id) const { return m_receipts[qsizetype(id)]; }
+    int receiptCount() const { return int(m_receipts.size()); }
 
     // The line as the stores give it.
     LineRow line(int i) const;
@@ -68,4 +87,5 @@ public:
 private:
     QList<Row> m_rows;
     QStringList m_texts;
+    QList<Receipt> m_receipts;
 };

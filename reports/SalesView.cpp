@@ -62,9 +62,15 @@ void SalesView::clear() {
     m_sorted.clear();
     m_rank.clear();
     m_shown.clear();
-    m_totals = {};
-    m_days.clear();
+    resetTotals();
     matchTexts(0);
+}
+
+void SalesView::resetTotals() {
+    m_totals = {};
+    m_article.reset();
+    m_receiptLines.clear();
+    m_days.clear();
 }
 
 void SalesView::matchTexts(int fromText) {
@@ -118,8 +124,7 @@ SalesView::Change SalesView::setNameFilter(const QString& text) {
     }
     m_filter = text;
     matchTexts(0);
-    m_totals = {};
-    m_days.clear();
+    resetTotals();
     count(0);
     rebuildShown();
     return Change::Reset;
@@ -209,19 +214,34 @@ void SalesView::rebuildShown() {
 void SalesView::count(int from) {
     // In the table's order: the sums do not depend on the sort, and memory is read front to back. Lines come in
     // time order, so nearly every line adds to the day of the line before.
+    m_receiptLines.resize(size_t(m_table.receiptCount()), 0);
     qint64 lastDay = std::numeric_limits<qint64>::min();
-    double* day = nullptr;
+    Money* day = nullptr;
     for (int i = from; i < m_table.size(); ++i) {
         const SalesTable::Row& r = m_table.row(i);
         if (!matches(r.name)) {
             continue;
         }
+        // The article is its code (di_pr); lines without one are of no known article.
+        const std::optional<double> article =
+            (r.nulls & SalesTable::NullDiPr) ? std::nullopt : std::optional<double>(r.diPr);
+        if (m_totals.rows == 0) {
+            m_article = article;
+        } else if (!article || article != m_article) {
+            m_totals.oneArticle = false;
+        }
         ++m_totals.rows;
-        const double sum = (r.nulls & SalesTable::NullSum) ? 0.0 : r.sum;
+        const Money sum = (r.nulls & SalesTable::NullSum) ? Money() : Money::fromDouble(r.sum);
         if (!(r.nulls & SalesTable::NullQty)) {
-            m_totals.qty += r.qty;
+            m_totals.qty += Quantity::fromDouble(r.qty);
         }
         m_totals.sum += sum;
+        if (r.receipt != 0 && m_receiptLines[r.receipt]++ == 0) {
+            const SalesTable::Receipt& receipt = m_table.receiptAt(r.receipt);
+            ++m_totals.receipts;
+            m_totals.discounts += receipt.discount;
+            m_totals.roundings += receipt.rounding;
+        }
         if (r.nulls & SalesTable::NullDataPr) {
             continue;
         }

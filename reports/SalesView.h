@@ -30,14 +30,21 @@ public:
         SalesField field;
         bool descending = false;
     };
+    // Money adds up in kopecks and quantities in thousandths: exact however many lines.
     struct Totals {
         int rows = 0;
-        double qty = 0;
-        double sum = 0;
+        qint64 qty = 0;         // thousandths; meaningful only when oneArticle
+        bool oneArticle = true; // every line is of one article, so its quantities are of one unit
+        Money sum;              // the lines' sum
+        int receipts = 0;       // receipts with at least one line shown
+        Money discounts;        // their discounts (negative) and markups, sum_ch3
+        Money roundings;        // their roundings, sum_ch2
+        // What the Z reports count as turnover: the lines and the receipts' discounts and markups.
+        Money receiptsTotal() const { return sum + discounts; }
     };
     struct DaySum {
         QDate day;
-        double sum = 0;
+        Money sum;
     };
 
     SalesView();
@@ -97,6 +104,10 @@ private:
     std::vector<quint32> m_rank; // collation rank per text number
     QCollator m_collator;
     QList<qint32> m_shown;
+    void resetTotals();
+
     Totals m_totals;
-    std::map<qint64, double> m_days; // Julian day -> amount
+    std::optional<double> m_article;     // the code (di_pr) of the first line counted
+    std::vector<quint32> m_receiptLines; // per receipt number: lines counted
+    std::map<qint64, Money> m_days;      // Julian day -> amount
 };

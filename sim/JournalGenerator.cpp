@@ -57,8 +57,10 @@ public:
             const auto clock = Formats::parseRegisterDateTime(m_state.clockText());
             day = (clock ? clock->date() : QDate::currentDate()).addDays(-30);
         }
-        for (int days = 0; !done() && (m_options.days <= 0 || days < m_options.days); ++days, day = day.addDays(1))
+        for (int days = 0; !done() && (m_options.days <= 0 || days < m_options.days); ++days, day = day.addDays(1)) {
+            m_faultDay = days == 1;
             runDay(day);
+        }
         if (!m_state.zReports.isEmpty())
             m_state.nZreport = QString::number(m_state.zReports.last().z);
     }
@@ -69,7 +71,9 @@ private:
     bool chance(int percent) { return between(1, 100) <= percent; }
 
     void runDay(const QDate& day) {
-        m_report = SimZReport();
+        if (!m_carryShift)
+            m_report = SimZReport();
+        m_carryShift = false;
         m_time = QDateTime(day, QTime(8, between(0, 25), between(0, 59)));
         add(QStringLiteral("P"), cashIn());
         const int receipts = between(12, 28);
@@ -84,9 +88,17 @@ private:
                 add(QStringLiteral("F"), cancelled());
             else
                 add(QStringLiteral("F"), sale());
+            if (m_faultDay && m_options.gap && i == 2)
+                ++m_number; // a document the journal lost
         }
         if (done())
             return; // the shift stays open: no Z report yet
+        if (m_faultDay && m_options.longShift) {
+            m_carryShift = true; // the day ends without its Z report
+            return;
+        }
+        if (m_faultDay && m_options.zOffByKopeck)
+            m_report.turnover[0] += 1;
         m_time = QDateTime(day, QTime(21, between(0, 20), between(0, 59)));
         m_report.z = m_z;
         m_report.date = Formats::dateTimeText(m_time);
@@ -233,6 +245,8 @@ private:
     qint64 m_number = 1;
     qint64 m_z = 1;
     int m_made = 0;
+    bool m_faultDay = false;
+    bool m_carryShift = false;
     QDateTime m_time;
     SimZReport m_report;
 };

@@ -15,6 +15,11 @@ struct Options {
     int days = 0;      // stop after this many days (0: no limit)
     quint32 seed = 1;
     QDate start; // the first day; invalid: 30 days before the register's clock
+    // Faults for the journal audit, each on the second day: a document number left out; the Z report's turnover
+    // of group А one kopeck above its receipts; no Z report that evening, so the shift runs into the third day.
+    bool gap = false;
+    bool zOffByKopeck = false;
+    bool longShift = false;
 };
 
 // Appends after the documents and Z reports the state holds, numbering on from them; the articles sold are the

@@ -56,6 +56,11 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         {QStringLiteral("journal-seed"), QStringLiteral("Seed of the synthesised journal (1)."), QStringLiteral("S")},
         {QStringLiteral("journal-start"), QStringLiteral("First day of the synthesised journal."),
          QStringLiteral("dd-MM-yy")},
+        {QStringLiteral("journal-gap"), QStringLiteral("The synthesised journal loses a document on its second day.")},
+        {QStringLiteral("journal-z-off"),
+         QStringLiteral("The second day's Z turnover of group A is a kopeck above its receipts.")},
+        {QStringLiteral("journal-long-shift"),
+         QStringLiteral("The second day has no Z report: its shift lasts over 24 hours.")},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -75,6 +80,9 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
     options.demo = parser.isSet(QStringLiteral("demo"));
     options.journalFault = parser.isSet(QStringLiteral("journal-fault"));
     options.journalStart = parser.value(QStringLiteral("journal-start"));
+    options.journalGap = parser.isSet(QStringLiteral("journal-gap"));
+    options.journalZOff = parser.isSet(QStringLiteral("journal-z-off"));
+    options.journalLongShift = parser.isSet(QStringLiteral("journal-long-shift"));
     if (!options.journalStart.isEmpty() && !Formats::parseDate(options.journalStart)) {
         *error = QStringLiteral("--journal-start wants a date dd-MM-yy");
         return std::nullopt;

@@ -28,7 +28,10 @@ struct SimOptions {
     bool journalFault = false; // 124 by dates answers "-1"
     int journalDocuments = 0;  // synthesise this many journal documents after the state's
     int journalSeed = 1;
-    QString journalStart; // "dd-MM-yy": the first day of the synthesised journal
+    QString journalStart;          // "dd-MM-yy": the first day of the synthesised journal
+    bool journalGap = false;       // the synthesised journal loses a document number on its second day
+    bool journalZOff = false;      // the second day's Z turnover of group А is a kopeck above its receipts
+    bool journalLongShift = false; // the second day has no Z report: its shift closes on the third day
 
     // Empty with the reason in `error` when the arguments do not make a register.
     static std::optional<SimOptions> parse(const QStringList& arguments, QString* error);

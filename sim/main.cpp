@@ -60,11 +60,20 @@ int main(int argc, char** argv) {
         options->statePath.isEmpty() ? SimState::demo() : SimState::load(options->statePath, &error);
     if (!state)
         return fail(QStringLiteral("cannot read the state %1: %2").arg(options->statePath, error));
-    if (options->statePath.isEmpty())
-        JournalGenerator::generate(*state, {0, 30, quint32(options->journalSeed), {}}); // a month of the shop's journal
-    if (options->journalDocuments > 0)
-        JournalGenerator::generate(*state, {options->journalDocuments, 0, quint32(options->journalSeed),
-                                            Formats::parseDate(options->journalStart).value_or(QDate())});
+    JournalGenerator::Options journal{0, 0, quint32(options->journalSeed), {}};
+    journal.gap = options->journalGap;
+    journal.zOffByKopeck = options->journalZOff;
+    journal.longShift = options->journalLongShift;
+    if (options->statePath.isEmpty()) {
+        journal.days = 30; // a month of the shop's journal
+        JournalGenerator::generate(*state, journal);
+    }
+    if (options->journalDocuments > 0) {
+        journal.days = 0;
+        journal.documents = options->journalDocuments;
+        journal.start = Formats::parseDate(options->journalStart).value_or(QDate());
+        JournalGenerator::generate(*state, journal);
+    }
 
     RegisterSimulator simulator(*options, std::move(*state));
     if (!simulator.openRequestLog(&error))

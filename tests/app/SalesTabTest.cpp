@@ -75,6 +75,10 @@ protected:
     }
 
     static QDate today() { return QDate::currentDate(); }
+    // The totals under the grid, its no-break spaces (that keep a figure with its caption) as blanks.
+    QString totalsLine() const {
+        return Parts::find<QLabel>(tab(), "SalesTotals")->text().replace(QChar(0x00A0), u' ');
+    }
 
     void start() {
         f.start();
@@ -137,7 +141,15 @@ TEST_F(SalesTabTest, LaidOutAsTheShopKnowsIt) {
     for (QGroupBox* g : tab()->findChildren<QGroupBox*>()) {
         groups << g->title();
     }
-    EXPECT_EQ(groups, (QStringList{"Фильтр по Дате", "Фильтр по Коду", "Фильтр по Налогу"}));
+    EXPECT_EQ(groups, (QStringList{"Фильтр по Дате", "Фильтр по Коду", "Фильтр по Налогу", "Тип чека"}));
+    auto* kinds = part<QComboBox>("cbbKinds");
+    QStringList kindItems;
+    for (int i = 0; i < kinds->count(); ++i) {
+        kindItems << kinds->itemText(i);
+    }
+    EXPECT_EQ(kindItems,
+              (QStringList{"продажи и возвраты", "все", "продажи", "возвраты", "служебные", "аннулированные"}));
+    EXPECT_EQ(kinds->currentIndex(), 0) << "service and cancelled receipts are left out unless asked for";
     EXPECT_EQ(part<QDateEdit>("dtpFrom")->date(), QDate(2020, 1, 1));
     EXPECT_EQ(part<QDateEdit>("dtpTo")->date(), today()) << "the start day";
     EXPECT_EQ(tab()->fromValue(), QDateTime(QDate(2020, 1, 1), QTime(0, 0, 1)));
@@ -171,7 +183,8 @@ TEST_F(SalesTabTest, ApplyWithTheDefaultsListsFromTheFirstSecondOf2020ToTheEndOf
     EXPECT_EQ(column(SalesField::SumPr).first(), "2.50");
     EXPECT_EQ(column(SalesField::QtyPr).first(), "1.000");
     EXPECT_EQ(column(SalesField::Zn).first(), "A");
-    EXPECT_EQ(Parts::find<QLabel>(tab(), "SalesTotals")->text(), "Строк: 3    Кол-во: 3.000    Сумма: 112.50");
+    EXPECT_EQ(totalsLine(), "Строк: 3    Чеков: 3    Количество: разные ед.    Сумма строк: 112.50    "
+                            "Скидки/наценки: 0.00    Округления: 0.00    Итого по чекам: 112.50");
     EXPECT_EQ(Parts::find<SalesChart>(tab(), "SalesChart")->points().size(), 3);
 }
 
@@ -278,7 +291,8 @@ TEST_F(SalesTabTest, TheRegisterSelectorRerunsTheFilter) {
     emit selector->activated(1);
     waitLoaded();
     EXPECT_EQ(codes(), QStringList{"7"}) << "the same dates and tax for register B";
-    EXPECT_EQ(Parts::find<QLabel>(tab(), "SalesTotals")->text(), "Строк: 1    Кол-во: 1.000    Сумма: 7.00");
+    EXPECT_EQ(totalsLine(), "Строк: 1    Чеков: 1    Количество: 1.000    Сумма строк: 7.00    "
+                            "Скидки/наценки: 0.00    Округления: 0.00    Итого по чекам: 7.00");
 }
 
 TEST_F(SalesTabTest, AFailingQueryShowsTheErrorInsteadOfAnEmptyGrid) {
@@ -294,7 +308,8 @@ TEST_F(SalesTabTest, AFailingQueryShowsTheErrorInsteadOfAnEmptyGrid) {
     EXPECT_EQ(stack->currentWidget(), error);
     EXPECT_TRUE(error->text().startsWith("Ошибка Базы данных: ")) << error->text().toStdString();
     EXPECT_TRUE(f.boxes.isEmpty()) << "no message box for each query";
-    EXPECT_EQ(Parts::find<QLabel>(tab(), "SalesTotals")->text(), "Строк: 0    Кол-во: 0.000    Сумма: 0.00");
+    EXPECT_EQ(totalsLine(), "Строк: 0    Чеков: 0    Количество: 0.000    Сумма строк: 0.00    "
+                            "Скидки/наценки: 0.00    Округления: 0.00    Итого по чекам: 0.00");
     ASSERT_TRUE(QSqlQuery(other.connection()).exec("ALTER TABLE tb_pr_gone RENAME TO tb_pr"));
     apply();
     EXPECT_EQ(stack->currentWidget(), grid());

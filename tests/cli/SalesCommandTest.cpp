@@ -97,4 +97,48 @@ TEST_F(SalesCommandTest, BadValuesAreDataAndAnUnknownRegisterFails) {
     EXPECT_EQ(r.err, "РРО КФ9 нет в базе данных\n");
 }
 
+TEST_F(SalesCommandTest, TotalsOneFigureALineAndTheReceiptTypeFilter) {
+    {
+        Database db(DatabaseConfig::fromWorkingFolder(m_dir.path()));
+        JournalDocument sale;
+        sale.receipt = {0,
+                        2,
+                        "Фискальный чек ",
+                        QDateTime(QDate(2024, 3, 3), QTime(9, 0)),
+                        1,
+                        "952.70 Готівка",
+                        "0.05",
+                        "6.50",
+                        {},
+                        {},
+                        "КФ1"};
+        LineRow l;
+        l.diPr = 7;
+        l.dataPr = sale.receipt.dataCh;
+        l.namePr = "Кава";
+        l.qtyPr = 1;
+        l.sumPr = 932.65;
+        l.taxPr = "1";
+        sale.lines << l;
+        ASSERT_TRUE(JournalStore(db).insertDocument(sale).ok());
+        JournalDocument service;
+        service.receipt = {0, 3, "Служебный чек ", sale.receipt.dataCh, 1, " ", {}, {}, {}, {}, "КФ1"};
+        l.qtyPr.reset();
+        l.sumPr.reset();
+        service.lines << l;
+        ASSERT_TRUE(JournalStore(db).insertDocument(service).ok());
+    }
+    CliRun r = sales({"КФ1", "--totals"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Строк: 3\nЧеков: 2\nКоличество: разные ед.\nСумма строк: 946.15\nСкидки/наценки: 6.50\n"
+                     "Округления: 0.05\nИтого по чекам: 952.65\n");
+    r = sales({"КФ1", "--type", "service"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(u'\n'), 2) << r.out.toStdString();
+    r = sales({"КФ1", "--type", "all", "--totals", "--codes", "7", "7"});
+    EXPECT_TRUE(r.out.contains("Строк: 2\nЧеков: 2\nКоличество: 1.000\n")) << r.out.toStdString();
+    EXPECT_EQ(sales({"КФ1", "--type", "нет"}).rc, 2);
+    EXPECT_EQ(sales({"КФ1", "--totals", "--csv", "x.csv"}).rc, 2);
+}
+
 } // namespace

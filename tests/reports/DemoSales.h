@@ -1,5 +1,9 @@
 #pragma once
 
+#include "reports/SalesRowSet.h"
+
+#include <QHash>
+
 #include "db/Records.h"
 
 #include <QDateTime>
@@ -96,6 +100,58 @@ inline QVector<LineRow> rows(const QVector<Line>& lines) {
         out << l.row;
     }
     return out;
+}
+
+// The same lines as the sales view holds them, each receipt stored as a sale whose total is its lines' sum.
+inline SalesRowSet rowSet(const QVector<Line>& lines) {
+    SalesTable::Chunk c;
+    QHash<qint64, quint32> receipts;
+    QHash<QString, quint32> texts;
+    auto text = [&](const QString& t) -> quint32 {
+        if (t.isEmpty()) {
+            return 0;
+        }
+        if (!texts.contains(t)) {
+            texts.insert(t, quint32(texts.size() + 1));
+            c.texts << t;
+        }
+        return texts.value(t);
+    };
+    QList<qint32> order;
+    for (const Line& l : lines) {
+        if (!receipts.contains(l.row.diChek)) {
+            receipts.insert(l.row.diChek, quint32(c.receipts.size() + 1));
+            SalesTable::Receipt r;
+            r.diChek = l.row.diChek;
+            r.z = 1;
+            r.kind = ReceiptKind::Sale;
+            r.typeCh = QStringLiteral("Фискальный чек ");
+            r.dataCh = l.row.dataPr;
+            r.total = Money();
+            c.receipts << r;
+        }
+        const quint32 id = receipts.value(l.row.diChek);
+        *c.receipts[id - 1].total += Money::fromKopecks(l.sumKop);
+        SalesTable::Row r;
+        r.pr = l.row.pr;
+        r.diPr = *l.row.diPr;
+        r.diChek = l.row.diChek;
+        r.dataMs = SalesTable::toMs(l.row.dataPr.date(), l.row.dataPr.time());
+        r.qty = *l.row.qtyPr;
+        r.price = *l.row.pricePr;
+        r.sum = *l.row.sumPr;
+        r.code = text(l.row.codePr);
+        r.name = text(l.row.namePr);
+        r.tax = text(l.row.taxPr);
+        r.zn = text(l.row.zn);
+        r.dep = text(l.row.dep);
+        r.receipt = id;
+        order << qint32(c.rows.size());
+        c.rows << r;
+    }
+    SalesTable t;
+    t.append(c);
+    return SalesRowSet(t, order);
 }
 
 } // namespace DemoSales

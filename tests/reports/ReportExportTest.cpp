@@ -82,7 +82,11 @@ protected:
     PreparedReport prepared(const QString& templateName) {
         auto t = TemplateReader::read(ReportTemplates::builtIn(templateName), templateName);
         EXPECT_TRUE(t.ok());
-        auto r = ReportEngine::prepare(*t, {m_data}, fixedTime());
+        // The receipts report reads the lines by receipt, as the sales view holds them.
+        const ReportDataset data = t->dataset == ReportDatasets::kSalesReceipts
+                                       ? ReportDatasets::salesReceipts(DemoSales::rowSet(m_sales))
+                                       : m_data;
+        auto r = ReportEngine::prepare(*t, {data}, fixedTime());
         EXPECT_TRUE(r.ok()) << r.error().toStdString();
         return r ? *r : PreparedReport();
     }

@@ -30,7 +30,20 @@ TEST_P(ShippedTemplateTest, PreparesTidyPagesWithTheRightTotal) {
     for (const auto& l : sales) {
         totalKop += l.sumKop;
     }
-    auto r = ReportEngine::prepare(*t, {ReportDatasets::sales(DemoSales::rows(sales))}, fixedTime());
+    ReportDataset data = t->dataset == ReportDatasets::kSalesReceipts
+                             ? ReportDatasets::salesReceipts(DemoSales::rowSet(sales))
+                             : ReportDatasets::sales(DemoSales::rows(sales));
+    QString wantTotal = money(totalKop);
+    if (t->dataset == QLatin1String("frxAudit")) {
+        // The act lists findings: 150 of them, every third an error.
+        data = ReportDataset("frxAudit", {"severity", "zn", "z", "document", "text", "is_error"});
+        for (int i = 0; i < 150; ++i) {
+            data.appendRow({i % 3 ? "сведения" : "ошибка", "КР00012345", 1 + i / 10, 100 + i,
+                            QString("замечание %1").arg(i), i % 3 ? 0 : 1});
+        }
+        wantTotal = "Ошибок: 50. Всего замечаний: 150";
+    }
+    auto r = ReportEngine::prepare(*t, {data}, fixedTime());
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
     ASSERT_GE(r->pageCount(), 1);
     const QRectF printable = QRectF(QPointF(0, 0), r->pageSize()).marginsRemoved(r->margins());
@@ -41,14 +54,14 @@ TEST_P(ShippedTemplateTest, PreparesTidyPagesWithTheRightTotal) {
             EXPECT_TRUE(printable.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rect))
                 << GetParam().toStdString() << " page " << p + 1 << ": " << item.text.toStdString();
             EXPECT_TRUE(item.clip.isEmpty());
-            total = total || (item.band == BandKind::Summary && item.text == money(totalKop));
+            total = total || (item.band == BandKind::Summary && item.text == wantTotal);
         }
         // Every page but the first repeats the column header; every page ends with "Лист N из M".
         const QStringList l = lines(*r, p);
         EXPECT_TRUE(l.last().endsWith(QString("Лист %1 из %2").arg(p + 1).arg(r->pageCount())))
             << l.last().toStdString();
     }
-    EXPECT_TRUE(total) << "no summary total " << money(totalKop).toStdString();
+    EXPECT_TRUE(total) << "no summary total " << wantTotal.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, ShippedTemplateTest, testing::ValuesIn(ReportTemplates::fileNames()),

@@ -160,7 +160,7 @@ TEST(SalesView, LinesArrivingInChunksGiveWhatOneReadGives) {
         const std::string what = (c.sort ? SalesFields::name(c.sort->field) : QString("-")).toStdString();
         EXPECT_EQ(shownPr(chunked), shownPr(once)) << what;
         EXPECT_EQ(chunked.totals().rows, once.totals().rows);
-        EXPECT_DOUBLE_EQ(chunked.totals().sum, once.totals().sum);
+        EXPECT_EQ(chunked.totals().sum, once.totals().sum);
         EXPECT_EQ(chunked.sumPerDay().size(), once.sumPerDay().size());
     }
 }
@@ -175,21 +175,22 @@ TEST(SalesView, TotalsAndDaySumsFollowTheShownRows) {
                              {"Хліб", 1, d3, std::nullopt, std::nullopt},
                              {"Хліб", 1, d3, 1.0, -3.0}}));
     EXPECT_EQ(view.totals().rows, 4);
-    EXPECT_DOUBLE_EQ(view.totals().qty, 4.5);
-    EXPECT_DOUBLE_EQ(view.totals().sum, 11.25);
+    EXPECT_EQ(view.totals().qty, 4500);
+    EXPECT_FALSE(view.totals().oneArticle);
+    EXPECT_EQ(view.totals().sum, Money::fromKopecks(1125));
     auto days = view.sumPerDay();
     ASSERT_EQ(days.size(), 2u);
     EXPECT_EQ(days[0].day, QDate(2025, 3, 1));
-    EXPECT_DOUBLE_EQ(days[0].sum, 14.25);
+    EXPECT_EQ(days[0].sum, Money::fromKopecks(1425));
     EXPECT_EQ(days[1].day, QDate(2025, 3, 3));
-    EXPECT_DOUBLE_EQ(days[1].sum, -3.0);
+    EXPECT_EQ(days[1].sum, Money::fromKopecks(-300));
 
     view.setNameFilter("мол");
     EXPECT_EQ(view.totals().rows, 1);
-    EXPECT_DOUBLE_EQ(view.totals().sum, 4.25);
+    EXPECT_EQ(view.totals().sum, Money::fromKopecks(425));
     ASSERT_EQ(view.sumPerDay().size(), 1u);
     view.sortBy(SalesField::SumPr); // order changes nothing
-    EXPECT_DOUBLE_EQ(view.totals().sum, 4.25);
+    EXPECT_EQ(view.totals().sum, Money::fromKopecks(425));
     view.clear();
     EXPECT_EQ(view.totals().rows, 0);
     EXPECT_TRUE(view.sumPerDay().empty());

@@ -1,0 +1,118 @@
+#include "AuditStore.h"
+
+#include "Database.h"
+#include "FastRows.h"
+#include "JournalStore.h"
+#include "Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+DbResult<QSqlQuery> run(QSqlDatabase& db, const QString& sql, const QString& zn) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        return DbStatus::failure(q.lastError().text());
+    }
+    if (!zn.isNull()) {
+        q.bindValue(QStringLiteral(":zn"), zn);
+    }
+    if (!q.exec()) {
+        return DbStatus::failure(q.lastError().text());
+    }
+    return q;
+}
+
+} // namespace
+
+DbResult<AuditData> AuditStore::load(const QString& zn) {
+    AuditData data;
+    auto z = JournalStore(m_db).zReports(zn);
+    if (!z) {
+        return DbStatus::failure(z.error());
+    }
+    data.zReports = std::move(*z);
+
+    QString error;
+    QSqlDatabase db = m_db.connection(&error);
+    if (!db.isOpen()) {
+        return DbStatus::failure(error);
+    }
+    FastRows docs(db,
+                  QStringLiteral("SELECT di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3 FROM tb_ch "
+                                 "WHERE zn = :zn AND di_chek IS NOT NULL ORDER BY di_chek"),
+                  QStringLiteral(":zn"), zn);
+    if (const DbStatus st = docs.exec(); !st) {
+        return st;
+    }
+    while (docs.next()) {
+        data.documents.append({docs.int64(0), docs.int64(1), docs.text(2),
+                               docs.isNull(3) ? QDateTime() : Sql::toDateTime(docs.text(3)), docs.text(4), docs.text(5),
+                               docs.text(6)});
+    }
+    if (const DbStatus st = docs.finish(); !st) {
+        return st;
+    }
+    // The lines one by one, in the order of the (zn, di_chek) index, added up here per document and tax group:
+    // a GROUP BY on the tax group makes the database sort a million rows first. sum_pr holds two decimals as a
+    // floating-point number: each is rounded to its kopeck before it is added, so the sums are exact.
+    FastRows lines(db,
+                   QStringLiteral("SELECT di_chek, tax_pr, sum_pr FROM tb_pr WHERE zn = :zn AND sum_pr IS NOT NULL "
+                                  "ORDER BY di_chek"),
+                   QStringLiteral(":zn"), zn);
+    if (const DbStatus st = lines.exec(); !st) {
+        return st;
+    }
+    qsizetype docStart = 0; // the first LineSum of the current document
+    while (lines.next()) {
+        const qint64 diChek = lines.int64(0);
+        const QString tax = lines.text(1);
+        const qint64 kopecks = std::llround(lines.real(2) * 100.0);
+        if (data.lineSums.isEmpty() || data.lineSums.last().diChek != diChek) {
+            docStart = data.lineSums.size();
+        }
+        AuditData::LineSum* sum = nullptr;
+        for (qsizetype i = docStart; i < data.lineSums.size(); ++i) {
+            if (data.lineSums[i].tax == tax) {
+                sum = &data.lineSums[i];
+                break;
+            }
+        }
+        if (!sum) {
+            data.lineSums.append({diChek, tax, 0, 0});
+            sum = &data.lineSums.last();
+        }
+        sum->kopecks += kopecks;
+        ++sum->lines;
+    }
+    if (const DbStatus st = lines.finish(); !st) {
+        return st;
+    }
+    return data;
+}
+
+DbResult<QStringList> AuditStore::registersWithJournal() {
+    QString error;
+    QSqlDatabase db = m_db.connection(&error);
+    if (!db.isOpen()) {
+        return DbStatus::failure(error);
+    }
+    auto q = run(db, QStringLiteral("SELECT zn FROM tb_z UNION SELECT zn FROM tb_ch ORDER BY 1"), QString());
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    QStringList out;
+    while (q->next()) {
+        if (!q->value(0).isNull()) {
+            out << q->value(0).toString();
+        }
+    }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
+    return out;
+}
