@@ -7,6 +7,8 @@
 #include "CommandStates.h"
 #include "DictionaryLists.h"
 #include "DictionaryTab.h"
+#include "DoctorWindow.h"
+#include "FindRegistersDialog.h"
 #include "Form2.h"
 #include "Form4.h"
 #include "FullScreenScaling.h"
@@ -223,6 +225,15 @@ void Form1::bind(Form2& data) {
     connect(m_registerTab->readHeaderButton(), &QPushButton::clicked, m_identity, &IdentityCommands::readHeader);
     connect(m_identity, &IdentityCommands::headerForActive, m_registerTab, &RegisterTab::setPendingHeader);
     connect(m_identity, &IdentityCommands::failed, this, &Form1::showDatabaseFailure);
+    m_identity->setWorkingFolder(m_workingFolder);
+    DoctorWindow::attach(*m_identity, this);
+    connect(m_registerTab->findButton(), &QPushButton::clicked, this, [this, registers, db = data.database()] {
+        if (db) {
+            auto* dialog = new FindRegistersDialog(db, registers, this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+        }
+    });
     connect(registers, &RegisterList::failed, this, &Form1::showDatabaseFailure);
     new WebAdminCommands(*m_runner, *registers, m_registerTab->grid(), m_menu->registerPc, m_menu->unregisterPc, this);
     // The sales tab shows its own failure in place of the grid: the log keeps it, no box on top.

@@ -7,8 +7,11 @@
 #include "db/DbMessages.h"
 #include "db/RegisterStore.h"
 #include "link/CheckRegister.h"
+#include "link/ConnectionDoctor.h"
 #include "link/ReadHeader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 
 IdentityCommands::IdentityCommands(OperationRunner& runner, WindowContext& context, RegisterList& registers,
@@ -19,7 +22,47 @@ bool IdentityCommands::checkRegister() {
     if (!m_registers.hasActive()) {
         return false;
     }
-    return m_runner.start(QStringLiteral("проверить РРО"), [](OperationContext& ctx) { CheckRegister::run(ctx); });
+    const QString zn = m_registers.activeRegister().zn;
+    WindowContext* window = &m_context;
+    QPointer<IdentityCommands> self(this);
+    return m_runner.start(QStringLiteral("проверить РРО"), [window, self, zn](OperationContext& ctx) {
+        const CheckRegister::Result r = CheckRegister::run(ctx);
+        if (r.connected) {
+            return;
+        }
+        const LinkSettings settings = ctx.linkSettings();
+        window->postToWindow([self, zn, settings] {
+            if (self) {
+                // Queued behind the end of this operation, so that "Диагностика" can start its own.
+                QMetaObject::invokeMethod(
+                    self, [self, zn, settings] { emit self->diagnosisOffered(zn, settings); }, Qt::QueuedConnection);
+            }
+        });
+    });
+}
+
+bool IdentityCommands::diagnose(const QString& zn, const LinkSettings& settings) {
+    WindowContext* window = &m_context;
+    QPointer<IdentityCommands> self(this);
+    const QString log =
+        m_workingFolder.isEmpty() ? QString() : QDir(m_workingFolder).filePath(QStringLiteral("doctor-exchange.log"));
+    return m_runner.start(QStringLiteral("Диагностика"), [window, self, zn, settings, log](OperationContext&) {
+        QFile::remove(log);
+        const ConnectionDoctor doctor;
+        ConnectionDoctor::Report report = settings.isLan() ? doctor.lan(settings.parameter, settings.fast, log)
+                                                           : doctor.serial(settings.type, settings.fast, log);
+        ConnectionDoctor::checkFactoryNumber(report, zn);
+        QString text = QStringLiteral("РРО %1: %2 %3\n\n").arg(zn, settings.type, settings.parameter) +
+                       ConnectionDoctor::format(report);
+        if (!log.isEmpty() && QFile::exists(log)) {
+            text += QStringLiteral("\nЖурнал обмена: %1\n").arg(QDir::toNativeSeparators(log));
+        }
+        window->postToWindow([self, zn, text] {
+            if (self) {
+                emit self->diagnosisReady(zn, text);
+            }
+        });
+    });
 }
 
 bool IdentityCommands::readHeader() {

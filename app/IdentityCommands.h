@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/LinkSettings.h"
+
 #include <QObject>
 
 class Database;
@@ -22,12 +24,20 @@ public:
     // The click handlers; false when nothing was started (another operation runs, or no active register).
     bool checkRegister();
     bool readHeader();
+    // "Диагностика": the connection checks of the register's port or address, in the background.
+    bool diagnose(const QString& zn, const LinkSettings& settings);
+    // Where the exchange log of "Диагностика" goes.
+    void setWorkingFolder(const QString& folder) { m_workingFolder = folder; }
 
 signals:
     // The header read for the register that is still active: the window puts it into the header box, unsaved.
     void headerForActive(const QString& inf);
     // A database statement failed; the text is for the user.
     void failed(const QString& message);
+    // "проверить РРО" found no register: the window offers "Диагностика" (once the check has ended).
+    void diagnosisOffered(const QString& zn, const LinkSettings& settings);
+    // The checks of "Диагностика", numbered, with what to do.
+    void diagnosisReady(const QString& zn, const QString& report);
 
 private:
     void applyHeader(qint64 registerId, const ReadHeader::Result& result);
@@ -36,4 +46,5 @@ private:
     WindowContext& m_context;
     RegisterList& m_registers;
     Database* m_db;
+    QString m_workingFolder;
 };

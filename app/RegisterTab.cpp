@@ -55,6 +55,10 @@ RegisterTab::RegisterTab(QWidget* parent) : QWidget(parent) {
     m_readHeader->setEnabled(false);
     m_readHeader->setFixedWidth(160);
     right->addWidget(m_readHeader);
+    m_find = new QPushButton(QStringLiteral("Найти РРО"), this);
+    m_find->setObjectName(QStringLiteral("FindRroButton"));
+    m_find->setFixedWidth(160);
+    right->addWidget(m_find);
     right->addStretch(1);
     layout->addLayout(right, 1);
 

@@ -27,6 +27,8 @@ public:
     QPlainTextEdit* infEdit() const { return m_inf; }
     // "Считать Шапку Чека": created disabled; the receipt-header operation connects to it.
     QPushButton* readHeaderButton() const { return m_readHeader; }
+    // "Найти РРО": the window opens the search of registers on ports and addresses.
+    QPushButton* findButton() const { return m_find; }
 
     // Puts a header read from the register into the box, left unsaved like typed text.
     void setPendingHeader(const QString& inf);
@@ -43,6 +45,7 @@ private:
     DbNavigator* m_navigator = nullptr;
     QPlainTextEdit* m_inf = nullptr;
     QPushButton* m_readHeader = nullptr;
+    QPushButton* m_find = nullptr;
     PickListDelegate* m_znPick = nullptr;
     PickListDelegate* m_passPick = nullptr;
     PickListDelegate* m_ipPick = nullptr;

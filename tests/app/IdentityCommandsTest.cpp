@@ -3,10 +3,13 @@
 #include "WindowParts.h"
 #include "support/SimProcess.h"
 
+#include "app/DoctorWindow.h"
+#include "app/FindRegistersDialog.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/OperationRunner.h"
 #include "app/RegisterList.h"
+#include "app/RegisterModel.h"
 #include "app/RegisterTab.h"
 #include "app/WindowContext.h"
 #include "db/Database.h"
@@ -17,6 +20,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -140,9 +144,15 @@ TEST(IdentityWindow, SilentRegisterKeepsTheWindowResponsiveAndTheHeader) {
         }
     });
     QSignalSpy finished(w->runner(), &OperationRunner::finished);
+    MessageBox::setNextAnswer(false); // no "Диагностика" this time
     Parts::checkButton(w)->click();
     ASSERT_TRUE(w->runner()->isBusy());
     ASSERT_TRUE(finished.wait(30000));
+    QTRY_COMPARE(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, "РРО КР00012345 не отвечает. Выполнить диагностику подключения?");
+    EXPECT_EQ(MessageBox::lastQuestionDefault(), MessageBox::Default::No);
+    EXPECT_FALSE(w->runner()->isBusy());
+    f.boxes.clear();
     EXPECT_EQ(seenWhileBusy, QString(QChar(0x041A)));
     EXPECT_TRUE(sawConnecting) << "\"Подключение...\" in grey while connecting";
     EXPECT_GT(ticks, 50) << "the connect of a silent register takes seconds";
@@ -156,6 +166,74 @@ TEST(IdentityWindow, SilentRegisterKeepsTheWindowResponsiveAndTheHeader) {
     EXPECT_EQ(f.tab()->infEdit()->toPlainText(), "старая шапка\n");
     EXPECT_FALSE(f.app->dataForm()->registers()->hasPendingEdits());
     EXPECT_EQ(f.storedInf(), "старая шапка\r\n");
+}
+
+// A failed check offers "Диагностика"; its checks name the closed port and say what to do.
+TEST(IdentityWindow, AFailedCheckOffersDiagnosis) {
+    IdentityWindow f;
+    f.addRegister("LAN", "127.0.91.40", {}); // nothing listens there
+    f.start();
+    Form1* w = f.window();
+    MessageBox::setNextAnswer(true);
+    Parts::checkButton(w)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w->findChild<DoctorWindow*>() != nullptr, 20000);
+    DoctorWindow* doctor = w->findChild<DoctorWindow*>();
+    QTRY_VERIFY(doctor->isVisible());
+    const QString report = doctor->reportText();
+    EXPECT_TRUE(report.startsWith("РРО КР00012345: LAN 127.0.91.40\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("2. ✘ 127.0.91.40: порт 5999 закрыт (отказано в соединении)\n   Что делать: "))
+        << report.toStdString();
+    QStringList texts;
+    for (const auto& b : f.boxes) {
+        texts << b.text;
+    }
+    EXPECT_TRUE(texts.contains("РРО КР00012345 не отвечает. Выполнить диагностику подключения?"))
+        << texts.join(" | ").toStdString();
+    w->runner()->waitIdle();
+}
+
+} // namespace
+
+namespace {
+
+// "Найти РРО": a register on a port and one on an address are found and added; one already in the table is not.
+TEST(IdentityWindow, FindRegistersAddsWhatItFound) {
+    SimProcess serial;
+    SimProcess::Options so;
+    so.variant = 0;
+    so.pty = true;
+    so.state = QJsonObject{{"identity", "КР00000031"}};
+    ASSERT_TRUE(serial.start(so)) << serial.error().toStdString();
+    SimProcess lan;
+    SimProcess::Options lo;
+    lo.variant = 1;
+    lo.lanAddress = QStringLiteral("127.0.91.52");
+    lo.state = QJsonObject{{"identity", kZn}};
+    ASSERT_TRUE(lan.start(lo)) << lan.error().toStdString();
+
+    IdentityWindow f;
+    f.addRegister("LAN", "127.0.91.52", {});
+    f.start();
+    Form1* w = f.window();
+    f.tab()->findButton()->click();
+    auto* dialog = w->findChild<FindRegistersDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString port = f.shortPort(serial);
+    dialog->setPorts({port});
+    dialog->rangeEdit()->setText("127.0.91.50-127.0.91.53");
+    QSignalSpy ended(dialog, &FindRegistersDialog::searchEnded);
+    dialog->searchButton()->click();
+    ASSERT_TRUE(ended.wait(30000));
+    ASSERT_EQ(dialog->foundList()->count(), 2) << dialog->statusText().toStdString();
+    EXPECT_EQ(dialog->foundList()->item(0)->text(), QStringLiteral("КР00000031 — %1 115200, вариант 0").arg(port));
+    EXPECT_EQ(dialog->foundList()->item(1)->text(), "КР00012345 — LAN 127.0.91.52, вариант 1 (уже в таблице РРО)");
+    dialog->addButton()->click();
+    EXPECT_EQ(dialog->statusText(), "Добавлено РРО: 1");
+    Database db(DatabaseConfig::fromWorkingFolder(f.dir.path()));
+    ASSERT_TRUE(RegisterStore(db).findByZn("КР00000031")->has_value());
+    EXPECT_EQ(RegisterStore(db).findByZn("КР00000031")->value().pass, port);
+    EXPECT_EQ(RegisterStore(db).all()->size(), 2);
+    EXPECT_EQ(f.app->dataForm()->registers()->model()->rowCount(), 2) << "the grid follows";
 }
 
 } // namespace
