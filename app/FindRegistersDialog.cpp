@@ -4,7 +4,6 @@
 
 #include "db/Database.h"
 #include "db/RegisterStore.h"
-#include "db/Schema.h"
 #include "link/PortList.h"
 
 #include <QDialogButtonBox>
@@ -112,16 +111,7 @@ void FindRegistersDialog::addChosen() {
             continue;
         }
         const RegisterDetection::Found& f = m_found[i];
-        if (f.connection.size() > Schema::textWidth(QStringLiteral("tb_zn"), QStringLiteral("pass"))) {
-            problems << QStringLiteral("РРО %1 не добавлен: имя порта %2 длиннее, чем помещается в таблицу РРО")
-                            .arg(f.zn, f.connection);
-            continue;
-        }
-        RegisterRow row;
-        row.zn = f.zn;
-        row.pass = f.connection;
-        row.ip = f.parameter;
-        if (const auto id = store.add(row); !id) {
+        if (const auto id = store.addFound(f.zn, f.connection, f.parameter); !id) {
             problems << id.error();
             continue;
         }

@@ -114,18 +114,8 @@ int RegistersCommand::detect(const QStringList& args, CommandContext& ctx, Datab
             ctx.err << QStringLiteral("РРО %1 уже есть в таблице РРО\n").arg(f.zn);
             continue;
         }
-        if (f.connection.size() > Schema::textWidth(QStringLiteral("tb_zn"), QStringLiteral("pass"))) {
-            ctx.err << QStringLiteral("РРО %1 не добавлен: имя порта %2 длиннее, чем помещается в таблицу РРО\n")
-                           .arg(f.zn, f.connection);
-            ++failures;
-            continue;
-        }
-        RegisterRow row;
-        row.zn = f.zn;
-        row.pass = f.connection;
-        row.ip = f.parameter;
-        if (const auto id = store.add(row); !id) {
-            ctx.err << "Ошибка Базы данных: " << id.error() << "\n";
+        if (const auto id = store.addFound(f.zn, f.connection, f.parameter); !id) {
+            ctx.err << id.error() << "\n";
             ++failures;
         } else {
             ctx.err << QStringLiteral("РРО %1 добавлен в таблицу РРО\n").arg(f.zn);

@@ -1,6 +1,7 @@
 #include "RegisterStore.h"
 
 #include "Database.h"
+#include "Schema.h"
 #include "Sql.h"
 
 #include <QSqlError>
@@ -130,6 +131,19 @@ DbResult<qint64> RegisterStore::add(const RegisterRow& row) {
         return DbStatus::failure(QStringLiteral("INSERT returned no key"));
     }
     return id.toLongLong();
+}
+
+DbResult<qint64> RegisterStore::addFound(const QString& zn, const QString& connection, const QString& parameter) {
+    if (connection.size() > Schema::textWidth(QStringLiteral("tb_zn"), QStringLiteral("pass"))) {
+        return DbStatus::failure(
+            QStringLiteral("РРО %1 не добавлен: имя порта %2 длиннее, чем помещается в таблицу РРО")
+                .arg(zn, connection));
+    }
+    RegisterRow row;
+    row.zn = zn;
+    row.pass = connection;
+    row.ip = parameter;
+    return add(row);
 }
 
 DbStatus RegisterStore::update(const RegisterRow& row) {

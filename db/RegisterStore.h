@@ -24,6 +24,9 @@ public:
     // Adds a register; returns its id_zn. A factory number with a control character, or one already in the
     // table, is refused.
     DbResult<qint64> add(const RegisterRow& row);
+    // A register found on a port or an address: its connection and parameter as found. A port name too long for
+    // the table is refused rather than cut.
+    DbResult<qint64> addFound(const QString& zn, const QString& connection, const QString& parameter);
     // Writes zn, ip, pass and inf of the row with row.id. A factory number with a control character, or one of
     // another row, is refused.
     DbStatus update(const RegisterRow& row);
