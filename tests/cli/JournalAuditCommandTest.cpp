@@ -86,7 +86,6 @@ TEST(JournalAuditCommand, SimulatorFaultsShowAsFindings) {
         const char* text;
     };
     const std::vector<Case> cases{
-        {"--journal-gap", "ошибка", ": пропуск в нумерации"},
         {"--journal-z-off", "ошибка", "оборот: Z "},
         {"--journal-long-shift", "предупреждение", "смена длиннее 24 часов"},
     };
@@ -102,6 +101,21 @@ TEST(JournalAuditCommand, SimulatorFaultsShowAsFindings) {
         EXPECT_TRUE(r.out.contains(QString(c.severity) + "\t" + kZn + "\t2\t")) << c.option << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.text))) << c.option << r.out.toStdString();
     }
+}
+
+// A register that lost a document: the read stops there and says so (it never stores past a document it could
+// not read), so the stored journal stays a whole prefix.
+TEST(JournalAuditCommand, ALostDocumentEndsTheReadThere) {
+    const QString address = QStringLiteral("127.0.52.20");
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(shop(address, 0, {"--journal-gap"}))) << sim.error().toStdString();
+    Workdir wd(address);
+    const CliRun read = wd.run({"journal", "read", kZn, "--fast"});
+    EXPECT_EQ(read.rc, 1);
+    EXPECT_TRUE(read.out.contains("не прочитан") || read.err.contains("не прочитан"))
+        << read.out.toStdString() << read.err.toStdString();
+    const CliRun r = wd.run({"journal", "audit", kZn});
+    EXPECT_FALSE(r.out.contains("пропуск в нумерации")) << r.out.toStdString();
 }
 
 TEST(JournalAuditCommand, BadArgumentsExitTwo) {
