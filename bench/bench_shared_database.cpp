@@ -14,27 +14,6 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
-
-int runCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
-    QProcess p;
-    p.start(TestSupport::cliPath(), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    if (out) {
-        *out = QString::fromUtf8(p.readAllStandardOutput());
-    }
-    if (err) {
-        *err = QString::fromUtf8(p.readAllStandardError());
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int writes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
@@ -60,7 +39,8 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= writes; ++i) {
             const QString zn = prefix + QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
             QString err;
-            if (runCli({"--workdir", wd, "registers", "add", zn, "LAN", "127.0.0.1"}, nullptr, &err) != 0) {
+            if (TestSupport::runCliProcess({"--workdir", wd, "registers", "add", zn, "LAN", "127.0.0.1"}, nullptr,
+                                           &err) != 0) {
                 std::fprintf(stderr, "%s: %s", qPrintable(zn), qPrintable(err));
                 ++cliFailures;
             }
@@ -76,7 +56,7 @@ int main(int argc, char** argv) {
     writer.waitForFinished(60000);
 
     QString out;
-    runCli({"--workdir", wd, "registers"}, &out);
+    TestSupport::runCliProcess({"--workdir", wd, "registers"}, &out);
     QSet<QString> found;
     for (const QString& row : out.split(u'\n', Qt::SkipEmptyParts)) {
         found.insert(row.section(u'\t', 0, 0));

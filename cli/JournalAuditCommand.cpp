@@ -1,5 +1,6 @@
 #include "JournalAuditCommand.h"
 
+#include "articles/ArticleCsv.h"
 #include "common/Formats.h"
 #include "common/Win1251.h"
 #include "db/AuditStore.h"
@@ -95,13 +96,11 @@ int JournalAuditCommand::run(const QStringList& args, CommandContext& ctx, Datab
         QSaveFile file(o.csv);
         QByteArray bytes = Win1251::encode(QStringLiteral("Важность;ЗН;Z;Документ;Текст\r\n"));
         for (const JournalAudit::Finding& f : findings) {
-            QString text = f.text;
-            text.replace(u'"', QStringLiteral("\"\""));
-            bytes += Win1251::encode(
-                QStringList{JournalAudit::severityText(f.severity), f.zn, f.z ? QString::number(*f.z) : QString(),
-                            f.document ? QString::number(*f.document) : QString(), u'"' + text + u'"'}
-                    .join(u';') +
-                QStringLiteral("\r\n"));
+            QStringList cells = JournalAudit::fields(f);
+            for (QString& cell : cells) {
+                cell = ArticleCsv::quoteCell(cell);
+            }
+            bytes += Win1251::encode(cells.join(u';') + QStringLiteral("\r\n"));
         }
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
             ctx.err << "Ошибка записи файла " << o.csv << ": " << file.errorString() << "\n";

@@ -3,31 +3,12 @@
 #include "Database.h"
 #include "FastRows.h"
 #include "JournalStore.h"
+#include "SalesStore.h"
 #include "Sql.h"
 
-#include <QSqlError>
+#include "common/Money.h"
+
 #include <QSqlQuery>
-
-#include <cmath>
-
-namespace {
-
-DbResult<QSqlQuery> run(QSqlDatabase& db, const QString& sql, const QString& zn) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        return DbStatus::failure(q.lastError().text());
-    }
-    if (!zn.isNull()) {
-        q.bindValue(QStringLiteral(":zn"), zn);
-    }
-    if (!q.exec()) {
-        return DbStatus::failure(q.lastError().text());
-    }
-    return q;
-}
-
-} // namespace
 
 DbResult<AuditData> AuditStore::load(const QString& zn) {
     AuditData data;
@@ -42,13 +23,12 @@ DbResult<AuditData> AuditStore::load(const QString& zn) {
     if (!db.isOpen()) {
         return DbStatus::failure(error);
     }
-    FastRows docs(db,
-                  QStringLiteral("SELECT di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3 FROM tb_ch "
-                                 "WHERE zn = :zn AND di_chek IS NOT NULL ORDER BY di_chek"),
-                  QStringLiteral(":zn"), zn);
-    if (const DbStatus st = docs.exec(); !st) {
-        return st;
+    // The same receipts the sales view reads, in the order of their numbers.
+    auto receipts = SalesStore(m_db).receiptsQuery(zn);
+    if (!receipts) {
+        return DbStatus::failure(receipts.error());
     }
+    FastRows& docs = **receipts;
     while (docs.next()) {
         data.documents.append({docs.int64(0), docs.int64(1), docs.text(2),
                                docs.isNull(3) ? QDateTime() : Sql::toDateTime(docs.text(3)), docs.text(4), docs.text(5),
@@ -71,7 +51,7 @@ DbResult<AuditData> AuditStore::load(const QString& zn) {
     while (lines.next()) {
         const qint64 diChek = lines.int64(0);
         const QString tax = lines.text(1);
-        const qint64 kopecks = std::llround(lines.real(2) * 100.0);
+        const qint64 kopecks = Money::fromDouble(lines.real(2)).kopecks();
         if (data.lineSums.isEmpty() || data.lineSums.last().diChek != diChek) {
             docStart = data.lineSums.size();
         }
@@ -101,7 +81,7 @@ DbResult<QStringList> AuditStore::registersWithJournal() {
     if (!db.isOpen()) {
         return DbStatus::failure(error);
     }
-    auto q = run(db, QStringLiteral("SELECT zn FROM tb_z UNION SELECT zn FROM tb_ch ORDER BY 1"), QString());
+    auto q = Sql::run(db, QStringLiteral("SELECT zn FROM tb_z UNION SELECT zn FROM tb_ch ORDER BY 1"));
     if (!q) {
         return DbStatus::failure(q.error());
     }

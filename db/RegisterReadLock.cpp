@@ -21,13 +21,15 @@ const QString kKind = QStringLiteral("ravik journal read");
 // application_name holds who reads and since when, for the message another PC shows; the server keeps 63 bytes.
 const QChar kSeparator = u'|';
 
+// Who holds a lock, as the refused read names it.
+QString holderText(const QString& app, qint64 pid, const QString& host) {
+    return QStringLiteral("%1, pid %2 на %3").arg(app).arg(pid).arg(host);
+}
+
 QString me() {
     const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("ravikpro")
                                                                       : QCoreApplication::applicationName();
-    return QStringLiteral("%1, pid %2 на %3")
-        .arg(app)
-        .arg(QCoreApplication::applicationPid())
-        .arg(QSysInfo::machineHostName());
+    return holderText(app, QCoreApplication::applicationPid(), QSysInfo::machineHostName());
 }
 
 // A factory number as a file name: letters and digits stay, anything else becomes "_".
@@ -74,8 +76,7 @@ bool RegisterReadLock::acquireFile() {
         QString host;
         QString app;
         if (file->getLockInfo(&pid, &host, &app)) {
-            m_holder =
-                QStringLiteral("%1, pid %2 на %3").arg(app.isEmpty() ? QStringLiteral("?") : app).arg(pid).arg(host);
+            m_holder = holderText(app.isEmpty() ? QStringLiteral("?") : app, pid, host);
         } else {
             m_holder = QStringLiteral("?");
         }

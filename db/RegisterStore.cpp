@@ -94,12 +94,9 @@ DbResult<qint64> RegisterStore::add(const RegisterRow& row) {
         return DbStatus::failure(problem);
     }
     // The documents of a register are keyed by its factory number: a second row with the same number would mix
-    // two registers' journals. The insert itself checks again (one statement, so a process adding the same number
-    // meanwhile cannot slip in between); no transaction of its own, so it may run inside the caller's.
+    // two registers' journals. The insert checks it in the same statement, so a process adding the same number
+    // meanwhile cannot slip in between; no transaction of its own, so it may run inside the caller's.
     const QSqlDatabase db = m_db.connection();
-    if (const DbStatus unique = checkUnique(db, row.zn, 0); !unique) {
-        return unique;
-    }
     const bool pg = db.driverName() == QLatin1String("QPSQL");
     QString sql = QStringLiteral("INSERT INTO tb_zn (zn, ip, pass, inf) SELECT :zn, :ip, :pass, :inf "
                                  "WHERE NOT EXISTS (SELECT 1 FROM tb_zn WHERE zn = :zn2)");

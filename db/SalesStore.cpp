@@ -85,7 +85,7 @@ DbResult<std::unique_ptr<FastRows>> SalesStore::receiptsQuery(const QString& zn)
     auto rows =
         std::make_unique<FastRows>(db,
                                    QStringLiteral("SELECT di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3 "
-                                                  "FROM tb_ch WHERE zn = :zn AND di_chek IS NOT NULL"),
+                                                  "FROM tb_ch WHERE zn = :zn AND di_chek IS NOT NULL ORDER BY di_chek"),
                                    QStringLiteral(":zn"), zn);
     if (const DbStatus st = rows->exec(); !st) {
         return st;

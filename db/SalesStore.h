@@ -34,7 +34,7 @@ public:
     // A forward-only query, in the order of sale time (then of storing).
     DbResult<QSqlQuery> salesQuery(const QString& zn, const SalesFilter& filter = {});
     DbResult<QVector<LineRow>> sales(const QString& zn, const SalesFilter& filter = {});
-    // Every document of the register with what the sales view needs of it (no lines), in no set order:
+    // Every document of the register with what the sales view and the audit need of it (no lines), by number:
     // di_chek, z, type_ch, data_ch, sum_ch, sum_ch2, sum_ch3.
     DbResult<std::unique_ptr<FastRows>> receiptsQuery(const QString& zn);
 

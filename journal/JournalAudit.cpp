@@ -73,7 +73,7 @@ private:
     void checkZNumbers() {
         const auto& zs = m_data.zReports;
         for (qsizetype i = 0; i < zs.size(); ++i) {
-            m_zIndex.insert(zs[i].z, int(i));
+            m_zNumbers.insert(zs[i].z);
             if (i == 0) {
                 continue;
             }
@@ -126,7 +126,7 @@ private:
             while (s < sums.size() && sums[s].diChek == d.diChek) {
                 ++s;
             }
-            if (!m_zIndex.contains(d.z)) {
+            if (!m_zNumbers.contains(d.z)) {
                 auto [it, fresh] = orphans.try_emplace(d.z, d.diChek, d.diChek);
                 it->second.second = d.diChek;
                 ++orphanCount[d.z];
@@ -293,7 +293,7 @@ private:
     const QString& m_zn;
     const AuditData& m_data;
     QVector<Finding> m_out;
-    QHash<qint64, int> m_zIndex;
+    QSet<qint64> m_zNumbers;
     QHash<qint64, Shift> m_shifts;
     QSet<qint64> m_openZ;
     std::map<QDate, std::pair<qint64, qint64>> m_saleDays; // day -> its first sale's z and document
@@ -340,10 +340,13 @@ QString severityText(Severity s) {
     return QStringLiteral("сведения");
 }
 
+QStringList fields(const Finding& f) {
+    return {severityText(f.severity), f.zn, f.z ? QString::number(*f.z) : QString(),
+            f.document ? QString::number(*f.document) : QString(), f.text};
+}
+
 QString line(const Finding& f) {
-    const QChar tab(u'\t');
-    return severityText(f.severity) + tab + f.zn + tab + (f.z ? QString::number(*f.z) : QString()) + tab +
-           (f.document ? QString::number(*f.document) : QString()) + tab + f.text;
+    return fields(f).join(u'\t');
 }
 
 bool hasErrors(const QVector<Finding>& findings) {

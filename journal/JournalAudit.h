@@ -37,6 +37,8 @@ QVector<Finding> inPeriod(const QVector<Finding>& findings, const QDate& from, c
 QString severityText(Severity s); // "ошибка", "предупреждение", "сведения"
 // SEVERITY<TAB>ZN<TAB>Z<TAB>DOCUMENT<TAB>TEXT, empty fields where they do not apply.
 QString line(const Finding& f);
+// The same five fields, for other separators (CSV).
+QStringList fields(const Finding& f);
 bool hasErrors(const QVector<Finding>& findings);
 
 // Tax group letter of a line's tax_pr ("1" to "5" are А, Б, В, Г, Х); -1 when it is none of them.

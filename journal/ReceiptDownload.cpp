@@ -32,9 +32,6 @@ constexpr int kDocumentAttempts = 3;
 constexpr int kMaxRecords = 100000;
 // The close waits this long for the register's reply to the end of the session.
 constexpr int kCloseReplyWaitMs = 200;
-// Before a document is asked for again, the register must have been silent this long: whatever it still sends
-// of the answer given up on is thrown away, never taken for the next one.
-constexpr int kSettleMs = 600;
 
 const QString kRefresh = QStringLiteral("Обновить");
 
@@ -228,7 +225,9 @@ bool Download::document(qint64 n) {
     for (int tries = 1; tries <= kDocumentAttempts; ++tries) {
         if (tries > 1) {
             trace(QStringLiteral("документ %1: %2; читается снова").arg(n).arg(a.why));
-            m_link.settle(kSettleMs);
+            // Whatever the register still sends of the answer given up on is thrown away, never taken for the
+            // next one.
+            m_link.settle();
         }
         a = attempt(decoder, n);
         if (a.kind != Attempt::Fault || m_ctx.cancelled()) {

@@ -6,11 +6,6 @@ namespace RecordCheck {
 
 namespace {
 
-bool base64Letter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
-}
-
 // The bytes the stored fields of a record type reach to (positions counted from 1).
 int storedBytes(JournalFormat format, const QByteArray& record) {
     switch (uchar(record.at(0))) {
@@ -54,10 +49,9 @@ QString fault(JournalFormat format, const QString& matched) {
     if (text.size() - letters > 2) {
         return QStringLiteral("лишние знаки = в записи");
     }
-    for (qsizetype i = 0; i < letters; ++i) {
-        if (!base64Letter(text.at(i))) {
-            return QStringLiteral("знак = внутри записи");
-        }
+    // CutBase64Text keeps Base64 letters and "=" only: the one misplaced sign left is a "=" before the end.
+    if (text.left(letters).contains(QLatin1Char('='))) {
+        return QStringLiteral("знак = внутри записи");
     }
     const QByteArray record = JournalNumbers::DecodeBase64Bytes(text);
     if (record.isEmpty()) {

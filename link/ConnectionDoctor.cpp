@@ -1,5 +1,7 @@
 #include "ConnectionDoctor.h"
 
+#include "TcpTransport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -124,11 +126,6 @@ ConnectionDoctor::System ConnectionDoctor::realSystem() {
     return s;
 }
 
-const QList<int>& ConnectionDoctor::speeds() {
-    static const QList<int> list{115200, 57600, 38400, 19200, 9600};
-    return list;
-}
-
 ConnectionDoctor::Report ConnectionDoctor::serial(const QString& device, bool fast, const QString& logFile) const {
     Report r;
     const QString path = devicePath(device);
@@ -176,24 +173,19 @@ ConnectionDoctor::Report ConnectionDoctor::serial(const QString& device, bool fa
     }
     r.checks << passed(QStringLiteral("Порт не занят другой программой"));
 
-    for (const int speed : speeds()) {
-        LinkSettings settings;
-        settings.type = path;
-        settings.parameter = QString::number(speed);
-        settings.fast = fast;
-        const RegisterProbe::Answer a = RegisterProbe::identify(settings, logFile);
-        if (a.found()) {
-            r.answer = a;
-            r.speed = settings.parameter;
-            r.checks << passed(
-                QStringLiteral("РРО отвечает на скорости %1, вариант протокола %2").arg(speed).arg(a.variant));
-            r.checks << passed(QStringLiteral("Найден РРО %1").arg(a.identity));
-            return r;
-        }
+    QString speed;
+    const RegisterProbe::Answer a = RegisterProbe::identifyOnPort(path, fast, logFile, &speed);
+    if (a.found()) {
+        r.answer = a;
+        r.speed = speed;
+        r.checks << passed(
+            QStringLiteral("РРО отвечает на скорости %1, вариант протокола %2").arg(speed).arg(a.variant));
+        r.checks << passed(QStringLiteral("Найден РРО %1").arg(a.identity));
+        return r;
     }
     QStringList tried;
-    for (const int speed : speeds()) {
-        tried << QString::number(speed);
+    for (const int s : RegisterProbe::speeds()) {
+        tried << QString::number(s);
     }
     r.checks << failed(QStringLiteral("РРО не ответил ни на одной скорости (%1)").arg(tried.join(QStringLiteral(", "))),
                        QStringLiteral("Проверьте, что РРО включён, подключён этим кабелем к этому порту и в нём "
@@ -215,15 +207,14 @@ ConnectionDoctor::Report ConnectionDoctor::lan(const QString& address, bool fast
     QString detail;
     switch (RegisterProbe::reachTcp(address, kTcpTimeoutMs, &detail)) {
     case RegisterProbe::TcpReach::Accepted:
-        r.checks << passed(
-            QStringLiteral("%1 принимает соединение на порту %2").arg(address).arg(RegisterProbe::kLanPort));
+        r.checks << passed(QStringLiteral("%1 принимает соединение на порту %2").arg(address).arg(TcpTransport::kPort));
         break;
     case RegisterProbe::TcpReach::Refused:
         r.checks << failed(
-            QStringLiteral("%1: порт %2 закрыт (отказано в соединении)").arg(address).arg(RegisterProbe::kLanPort),
+            QStringLiteral("%1: порт %2 закрыт (отказано в соединении)").arg(address).arg(TcpTransport::kPort),
             QStringLiteral("По этому адресу есть устройство, но оно не принимает обмен на порту %1: проверьте, что "
                            "это адрес РРО, что РРО включён и в нём включён обмен по сети.")
-                .arg(RegisterProbe::kLanPort));
+                .arg(TcpTransport::kPort));
         return r;
     case RegisterProbe::TcpReach::NoRoute:
         r.checks << failed(QStringLiteral("Нет маршрута до %1").arg(address),
@@ -234,7 +225,7 @@ ConnectionDoctor::Report ConnectionDoctor::lan(const QString& address, bool fast
         r.checks << failed(QStringLiteral("%1 не ответил за %2 с на порту %3")
                                .arg(address)
                                .arg(kTcpTimeoutMs / 1000)
-                               .arg(RegisterProbe::kLanPort),
+                               .arg(TcpTransport::kPort),
                            QStringLiteral("По этому адресу нет включённого устройства или соединение закрывает "
                                           "сетевой экран: проверьте адрес РРО и что РРО включён."));
         return r;
@@ -250,7 +241,7 @@ ConnectionDoctor::Report ConnectionDoctor::lan(const QString& address, bool fast
     settings.fast = fast;
     const RegisterProbe::Answer a = RegisterProbe::identify(settings, logFile);
     if (!a.found()) {
-        r.checks << failed(QStringLiteral("На порту %1 никто не ответил как РРО").arg(RegisterProbe::kLanPort),
+        r.checks << failed(QStringLiteral("На порту %1 никто не ответил как РРО").arg(TcpTransport::kPort),
                            QStringLiteral("Возможно, с РРО сейчас работает другой компьютер или это не РРО: "
                                           "повторите позже; подробности — в журнале обмена."));
         return r;

@@ -37,9 +37,6 @@ public:
     };
     static System realSystem();
 
-    // The speeds tried, fastest first.
-    static const QList<int>& speeds();
-
     explicit ConnectionDoctor(System system = realSystem()) : m_system(std::move(system)) {}
 
     // The exchange log of every identification goes to `logFile` (none when empty).

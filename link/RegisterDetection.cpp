@@ -1,6 +1,5 @@
 #include "RegisterDetection.h"
 
-#include "ConnectionDoctor.h"
 #include "RegisterProbe.h"
 
 #include <QHostAddress>
@@ -20,20 +19,12 @@ namespace {
 constexpr int kTcpTimeoutMs = 1500;
 
 std::optional<Found> probePort(const QString& port, bool fast) {
-    for (const int speed : ConnectionDoctor::speeds()) {
-        LinkSettings settings;
-        settings.type = port;
-        settings.parameter = QString::number(speed);
-        settings.fast = fast;
-        const RegisterProbe::Answer a = RegisterProbe::identify(settings);
-        if (!a.linkOpened) {
-            return std::nullopt; // missing, busy or not ours to open: no speed changes that
-        }
-        if (a.found()) {
-            return Found{a.identity, port, settings.parameter, a.variant};
-        }
+    QString speed;
+    const RegisterProbe::Answer a = RegisterProbe::identifyOnPort(port, fast, QString(), &speed);
+    if (!a.found()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return Found{a.identity, port, speed, a.variant};
 }
 
 std::optional<Found> probeAddress(const QString& address, bool fast) {

@@ -13,8 +13,6 @@ using TextFunctions::HexDump;
 namespace {
 
 const QByteArray kTab("\t");
-// Before a command is asked again, the register must have been silent this long.
-constexpr int kSettleMs = 600;
 // An answer longer than this is no register's; the collection stops rather than grow for ever.
 constexpr qsizetype kCollectLimit = 1 << 20;
 
@@ -53,7 +51,7 @@ QString RegisterLink::ExecuteReading(const QString& command, const QString& data
         if (i > 0) {
             m_ctx.logLine(QStringLiteral("запрос повторяется: ") +
                           (m_last.fault.isEmpty() ? QStringLiteral("ответ после повтора") : m_last.fault));
-            settle(kSettleMs);
+            settle();
         }
         answer = ExecuteCommand(command, data);
         // An answer to a request sent twice may be a late one to something else: it is asked for once more.

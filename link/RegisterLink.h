@@ -18,8 +18,6 @@ struct ExchangeCheck {
     bool resent = false;     // the request went out a second time (resend or reconnect)
     bool identified = false; // the answer is a frame whose sequence byte and command are the request's
     QString fault;           // why the bytes taken are not the answer to this request; empty when they are
-    // The answer came to the first send and is this request's.
-    bool clean() const { return !resent && fault.isEmpty(); }
     // The answer is this request's: a resent frame keeps its sequence byte, so an answer that carries it answers
     // this request; a text packet carries nothing to tell, so after a resend it may be a late one to another.
     bool trusted() const { return fault.isEmpty() && (!resent || identified); }
@@ -70,9 +68,11 @@ public:
     QString CloseLinkMethod();
 
     const ExchangeCheck& lastExchange() const { return m_last; }
+    // Before a command is asked again, the register must have been silent this long.
+    static constexpr int kSettleMs = 600;
     // Waits until the register has been silent for `silenceMs` and throws away what came meanwhile: the late
     // bytes of an answer given up on are never taken for the answer to the next request.
-    void settle(int silenceMs);
+    void settle(int silenceMs = kSettleMs);
 
     bool isOpen() const { return m_transport != nullptr; }
     bool isLan() const { return m_lan; }
