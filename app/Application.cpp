@@ -76,7 +76,7 @@ void Application::start() {
     m_backup->backupAtStart(m_options.startTime.isValid() ? m_options.startTime : QDateTime::currentDateTime());
     m_form1->applySettings();
     // The shipped report templates, where the user may edit them; files already there stay.
-    const ReportStatus templates = ReportTemplates::install(m_options.workingFolder);
+    const OpStatus templates = ReportTemplates::install(m_options.workingFolder);
     if (!templates) {
         m_form1->context()->logLine(templates.error());
     }

@@ -106,7 +106,7 @@ void DatabaseBackupCommands::restoreDb() {
     // Taking a large archive apart takes a while: in the background, with progress and a way out.
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{-1};
-    std::atomic_bool cancel{false};
+    CancelToken cancel;
     QFutureWatcher<DbStatus> checking;
     QProgressDialog progress(QStringLiteral("Проверка архива %1 ...").arg(QFileInfo(archive).fileName()),
                              QStringLiteral("Отмена"), 0, 1000, m_window);
@@ -123,7 +123,7 @@ void DatabaseBackupCommands::restoreDb() {
             progress.setValue(static_cast<int>(done.load() * 1000 / t));
         }
     });
-    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel = true; });
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel.cancel(); });
     connect(&checking, &QFutureWatcher<DbStatus>::finished, &loop, &QEventLoop::quit);
     checking.setFuture(QtConcurrent::run([&] {
         return restore.check(
@@ -132,7 +132,7 @@ void DatabaseBackupCommands::restoreDb() {
                 done = d;
                 total = t;
             },
-            &cancel);
+            cancel);
     }));
     tick.start();
     if (!checking.isFinished()) {
@@ -142,7 +142,7 @@ void DatabaseBackupCommands::restoreDb() {
     progress.reset();
     const DbStatus checked = checking.result();
     if (!checked) {
-        if (!cancel) {
+        if (!cancel.isCancelled()) {
             MessageBox::critical(m_window, caption, checked.error());
         }
         return;

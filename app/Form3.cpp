@@ -172,7 +172,7 @@ void Form3::print() {
         pages.toPage = m_printer->toPage();
     }
     QPrinter* printer = m_printer.get(); // untouched by the window while the worker prints
-    startWriting(QStringLiteral("Печать…"), [printer, pages](const PreparedReport& r, const ReportCancel& cancel,
+    startWriting(QStringLiteral("Печать…"), [printer, pages](const PreparedReport& r, const CancelToken& cancel,
                                                              const std::function<void(int, int)>& progress) {
         ReportPainter::PrintOptions o = pages;
         o.cancel = cancel;
@@ -205,7 +205,7 @@ void Form3::exportTo(Format format) {
     kept = path.chopped(extension.size());
 
     startWriting(QStringLiteral("Сохранение в %1…").arg(QString::fromUtf16(info.caption)),
-                 [format, path](const PreparedReport& r, const ReportCancel& cancel,
+                 [format, path](const PreparedReport& r, const CancelToken& cancel,
                                 const std::function<void(int, int)>& progress) {
                      ReportPainter::PrintOptions o;
                      o.cancel = cancel;
@@ -223,7 +223,7 @@ void Form3::exportTo(Format format) {
 }
 
 void Form3::startWriting(const QString& what, Writer writer) {
-    m_writeCancel = ReportCancel();
+    m_writeCancel = CancelToken();
     m_done->store(0);
     m_total->store(report().pageCount());
     m_doing->setText(what);
@@ -231,8 +231,8 @@ void Form3::startWriting(const QString& what, Writer writer) {
     m_progress->show();
     m_progressTimer->start();
 
-    m_writer = new QFutureWatcher<ReportStatus>(this);
-    connect(m_writer, &QFutureWatcher<ReportStatus>::finished, this, &Form3::finishWriting);
+    m_writer = new QFutureWatcher<OpStatus>(this);
+    connect(m_writer, &QFutureWatcher<OpStatus>::finished, this, &Form3::finishWriting);
     // The worker gets values only: the report (shared, never changed) and the progress counters.
     m_writer->setFuture(QtConcurrent::run(
         [report = report(), cancel = m_writeCancel, writer = std::move(writer), done = m_done, total = m_total] {
@@ -245,7 +245,7 @@ void Form3::startWriting(const QString& what, Writer writer) {
 }
 
 void Form3::finishWriting() {
-    const ReportStatus status = m_writer->result();
+    const OpStatus status = m_writer->result();
     m_writer->deleteLater();
     m_writer = nullptr;
     m_progressTimer->stop();

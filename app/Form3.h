@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/CancelToken.h"
+#include "common/OpStatus.h"
 #include "reports/PreparedReport.h"
-#include "reports/ReportCancel.h"
-#include "reports/ReportStatus.h"
 
 #include <QString>
 #include <QWidget>
@@ -58,14 +58,14 @@ signals:
     // The user closed the window.
     void closed();
     // A print or an export ended (ok or not).
-    void writeFinished(const ReportStatus& status);
+    void writeFinished(const OpStatus& status);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    using Writer = std::function<ReportStatus(const PreparedReport&, const ReportCancel&,
-                                              const std::function<void(int, int)>& progress)>;
+    using Writer = std::function<OpStatus(const PreparedReport&, const CancelToken&,
+                                          const std::function<void(int, int)>& progress)>;
     void startWriting(const QString& what, Writer writer);
     void finishWriting();
     void updateState();
@@ -82,8 +82,8 @@ private:
     std::array<QString, 3> m_exportNames;
     QString m_exportFolder;
     std::unique_ptr<QPrinter> m_printer;
-    QFutureWatcher<ReportStatus>* m_writer = nullptr;
-    ReportCancel m_writeCancel;
+    QFutureWatcher<OpStatus>* m_writer = nullptr;
+    CancelToken m_writeCancel;
     std::shared_ptr<std::atomic_int> m_done = std::make_shared<std::atomic_int>(0);
     std::shared_ptr<std::atomic_int> m_total = std::make_shared<std::atomic_int>(0);
 };

@@ -102,7 +102,7 @@ void ReportCommands::request(const QString& fileName, std::optional<ReportDatase
 
 void ReportCommands::cancel() {
     m_cancel.cancel();
-    m_cancel = ReportCancel();
+    m_cancel = CancelToken();
     ++m_generation;
     m_request.reset();
     m_running = false;
@@ -122,9 +122,9 @@ void ReportCommands::begin() {
     // On the window thread: the template and a copy of the rows, so that nothing the task reads changes under it.
     const QString path = QDir(ReportTemplates::folder(m_workingFolder)).filePath(request.fileName);
     auto layout = TemplateReader::readFile(path);
-    auto job = !layout ? ReportResult<ReportJob>(layout.status())
+    auto job = !layout ? OpResult<ReportJob>(layout.status())
                : request.data
-                   ? ReportResult<ReportJob>(ReportJob{std::move(*layout), {}, std::nullopt, request.data})
+                   ? OpResult<ReportJob>(ReportJob{std::move(*layout), {}, std::nullopt, request.data})
                    : ReportJob::make(std::move(*layout), sales->rowSet(), m_data.database(), sales->registerZn());
     if (!job) {
         m_window.showFailure(job.error());
@@ -136,14 +136,14 @@ void ReportCommands::begin() {
     const quint64 generation = ++m_generation;
     PrepareOptions options;
     options.cancel = m_cancel;
-    auto* watcher = new QFutureWatcher<ReportResult<PreparedReport>>(this);
-    connect(watcher, &QFutureWatcher<ReportResult<PreparedReport>>::finished, this, [this, watcher, generation] {
+    auto* watcher = new QFutureWatcher<OpResult<PreparedReport>>(this);
+    connect(watcher, &QFutureWatcher<OpResult<PreparedReport>>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != m_generation) {
             return; // a newer command took over; this report is not shown
         }
         m_running = false;
-        const ReportResult<PreparedReport> result = watcher->result();
+        const OpResult<PreparedReport> result = watcher->result();
         if (result) {
             m_window.showReport(*result);
         } else if (!result.isCancelled()) {

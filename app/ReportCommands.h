@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportCancel.h"
+#include "common/CancelToken.h"
 #include "reports/ReportDataset.h"
 
 #include <QObject>
@@ -52,5 +52,5 @@ private:
     std::optional<Request> m_request; // waits for the sales rows to be read in full
     bool m_running = false;
     quint64 m_generation = 0;
-    ReportCancel m_cancel;
+    CancelToken m_cancel;
 };

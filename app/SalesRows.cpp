@@ -12,8 +12,7 @@ const QString kConnection = QStringLiteral("sales");
 
 } // namespace
 
-SalesRows::SalesRows(QObject* parent)
-    : QObject(parent), m_model(new SalesTableModel(this)), m_cancel(std::make_shared<std::atomic_bool>(false)) {
+SalesRows::SalesRows(QObject* parent) : QObject(parent), m_model(new SalesTableModel(this)) {
     // One read at a time: a newer filter waits until the replaced read has noticed that it is cancelled.
     m_pool.setMaxThreadCount(1);
     // The thread, and with it its connection, stays for the whole run.
@@ -28,7 +27,7 @@ SalesRows::~SalesRows() {
 }
 
 void SalesRows::stop() {
-    m_cancel->store(true);
+    m_cancel.cancel();
     m_pool.waitForDone();
     if (m_db) {
         // The reading thread's connection is closed on that thread, before the database goes or is replaced.
@@ -66,8 +65,8 @@ void SalesRows::reload() {
     if (!m_db) {
         return;
     }
-    m_cancel->store(true);
-    m_cancel = std::make_shared<std::atomic_bool>(false);
+    m_cancel.cancel();
+    m_cancel = CancelToken();
     const quint64 generation = ++m_generation;
     m_error.clear();
     m_model->clear();
@@ -76,12 +75,12 @@ void SalesRows::reload() {
     Database* db = m_db;
     const QString zn = m_zn;
     const SalesFilter filter = m_filter;
-    const std::shared_ptr<std::atomic_bool> cancel = m_cancel;
+    const CancelToken cancel = m_cancel;
     m_pool.start([this, db, zn, filter, cancel, generation] {
         const DbStatus status = SalesLoader::run(
             *db, zn, filter,
             [&](SalesTable::Chunk&& chunk) {
-                if (cancel->load()) {
+                if (cancel.isCancelled()) {
                     return false;
                 }
                 QMetaObject::invokeMethod(
@@ -90,7 +89,7 @@ void SalesRows::reload() {
                 return true;
             },
             kConnection);
-        if (!cancel->load()) {
+        if (!cancel.isCancelled()) {
             QMetaObject::invokeMethod(
                 this, [this, generation, status] { finish(generation, status); }, Qt::QueuedConnection);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CancelToken.h"
 #include "db/SalesStore.h"
 #include "reports/SalesRowSet.h"
 #include "reports/SalesView.h"
@@ -84,6 +85,6 @@ private:
     bool m_loading = false;
     QString m_error;
     quint64 m_generation = 0;
-    std::shared_ptr<std::atomic_bool> m_cancel;
+    CancelToken m_cancel;
     QThreadPool m_pool;
 };

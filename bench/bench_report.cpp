@@ -87,19 +87,19 @@ int main(int argc, char** argv) {
 
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("Rep1.pdf"));
     t.restart();
-    const ReportStatus pdfStatus = PdfExport::write(*report, pdf);
+    const OpStatus pdfStatus = PdfExport::write(*report, pdf);
     std::printf("PDF export:   %s  target < 10 s;  %.1f MB file, peak memory %.0f MB%s\n", qPrintable(t.text()),
                 QFileInfo(pdf).size() / 1e6, peakMb(), pdfStatus.ok() ? "" : " FAILED");
 
     const QString xlsx = QDir(dir.path()).filePath(QStringLiteral("Rep1.xlsx"));
     t.restart();
-    const ReportStatus xlsxStatus = XlsxExport::write(*report, xlsx);
+    const OpStatus xlsxStatus = XlsxExport::write(*report, xlsx);
     std::printf("XLSX export:  %s                 %.1f MB file, peak memory %.0f MB%s\n", qPrintable(t.text()),
                 QFileInfo(xlsx).size() / 1e6, peakMb(), xlsxStatus.ok() ? "" : " FAILED");
 
     const QString rtf = QDir(dir.path()).filePath(QStringLiteral("Rep1.rtf"));
     t.restart();
-    const ReportStatus rtfStatus = RtfExport::write(*report, rtf);
+    const OpStatus rtfStatus = RtfExport::write(*report, rtf);
     std::printf("RTF export:   %s                 %.1f MB file, peak memory %.0f MB%s\n", qPrintable(t.text()),
                 QFileInfo(rtf).size() / 1e6, peakMb(), rtfStatus.ok() ? "" : " FAILED");
 

@@ -118,7 +118,7 @@ int ReportCommand::run(const QStringList& args, CommandContext& ctx, Database& d
     auto layout = QFileInfo::exists(path) || shipped.isEmpty() ? TemplateReader::readFile(path)
                                                                : TemplateReader::read(shipped, fileName);
     auto job =
-        layout ? ReportJob::make(std::move(*layout), rows, &db, o.sales.zn) : ReportResult<ReportJob>(layout.status());
+        layout ? ReportJob::make(std::move(*layout), rows, &db, o.sales.zn) : OpResult<ReportJob>(layout.status());
     if (!job) {
         ctx.err << job.error() << "\n";
         return ExitFailure;
@@ -133,9 +133,9 @@ int ReportCommand::run(const QStringList& args, CommandContext& ctx, Database& d
 
     ReportPainter::PrintOptions write;
     write.progress = progressTo(ctx.err, QStringLiteral("Запись"));
-    const ReportStatus written = o.format == Format::Pdf   ? PdfExport::write(*report, o.file, write)
-                                 : o.format == Format::Rtf ? RtfExport::write(*report, o.file, write)
-                                                           : XlsxExport::write(*report, o.file, write);
+    const OpStatus written = o.format == Format::Pdf   ? PdfExport::write(*report, o.file, write)
+                             : o.format == Format::Rtf ? RtfExport::write(*report, o.file, write)
+                                                       : XlsxExport::write(*report, o.file, write);
     if (!written) {
         ctx.err << written.error() << "\n";
         return ExitFailure;

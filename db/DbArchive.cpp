@@ -244,7 +244,7 @@ QString DbArchive::write(const QString& zipPath, const QString& entryName, const
 }
 
 QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName, const QString& password,
-                               const QString& targetPath, const Progress& progress, const std::atomic_bool* cancel) {
+                               const QString& targetPath, const Progress& progress, const CancelToken& cancel) {
     // A FIFO or a device under an archive's name would block or never end inside the library.
     if (const RegularFile::Result file = RegularFile::check(zipPath); !file) {
         return file.problem == RegularFile::Problem::Missing ? QStringLiteral("файл не найден") : file.error;
@@ -337,7 +337,7 @@ QString DbArchive::extractOnly(const QString& zipPath, const QString& entryName,
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
-        if (cancel && cancel->load()) {
+        if (cancel.isCancelled()) {
             return QStringLiteral("прервано");
         }
         const qint64 n = readChunk(buffer.data(), buffer.size());

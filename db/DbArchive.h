@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CancelToken.h"
 #include <QString>
 
 #include <atomic>
@@ -22,5 +23,5 @@ public:
     // archive, a file larger than the space left beside `targetPath`.
     static QString extractOnly(const QString& zipPath, const QString& entryName, const QString& password,
                                const QString& targetPath, const Progress& progress = {},
-                               const std::atomic_bool* cancel = nullptr);
+                               const CancelToken& cancel = CancelToken());
 };

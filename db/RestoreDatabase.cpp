@@ -84,7 +84,7 @@ DbStatus RestoreDatabase::refused(const QString& reason) const {
 }
 
 DbStatus RestoreDatabase::check(const QString& archivePath, const DbArchive::Progress& progress,
-                                const std::atomic_bool* cancel) {
+                                const CancelToken& cancel) {
     if (isServerDatabase()) {
         return DbStatus::failure(serverDatabaseText());
     }

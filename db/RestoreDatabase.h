@@ -3,6 +3,7 @@
 #include "DatabaseConfig.h"
 #include "DbArchive.h"
 #include "DbResult.h"
+#include "common/CancelToken.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,7 +30,7 @@ public:
 
     // Safe to run on any thread; `progress` reports the bytes taken from the archive.
     DbStatus check(const QString& archivePath, const DbArchive::Progress& progress = {},
-                   const std::atomic_bool* cancel = nullptr);
+                   const CancelToken& cancel = CancelToken());
     // Only after check() succeeded. `now` names an older kept copy.
     DbStatus replace(const QDateTime& now);
     // What the user is told after replace().

@@ -1,8 +1,8 @@
 #include "Expression.h"
 
 #include "DisplayFormat.h"
-#include "ReportCancel.h"
 #include "ReportDataset.h"
+#include "common/CancelToken.h"
 
 #include <QSet>
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-class ReportCancel;
+class CancelToken;
 class ReportDataset;
 
 // Totals already worked out for a group, so the rows of one group do not each add the whole group up again.
@@ -36,7 +36,7 @@ struct EvalScope {
     QDateTime now;
     const std::vector<ReportValue>* reportAggregates = nullptr; // SUM and kin over the whole report, by slot
     AggregateMemo* memo = nullptr;                              // optional, for one thread
-    const ReportCancel* cancel = nullptr;                       // a long total stops early when set
+    const CancelToken* cancel = nullptr;                        // a long total stops early when set
 };
 
 // A parsed expression of a template: fields of the dataset, the built-in values, operators, functions and

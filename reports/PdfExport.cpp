@@ -5,12 +5,12 @@
 
 namespace PdfExport {
 
-ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
+OpStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return ReportStatus::failure(QStringLiteral("Не удалось создать файл «%1»: %2").arg(path, file.errorString()));
+        return OpStatus::failure(QStringLiteral("Не удалось создать файл «%1»: %2").arg(path, file.errorString()));
     }
-    ReportStatus status;
+    OpStatus status;
     {
         QPdfWriter pdf(&file);
         pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
@@ -24,7 +24,7 @@ ReportStatus write(const PreparedReport& report, const QString& path, const Repo
         return status;
     }
     if (!file.commit()) {
-        return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
+        return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
     }
     return {};
 }

@@ -2,12 +2,12 @@
 
 #include "PreparedReport.h"
 #include "ReportPainter.h"
-#include "ReportStatus.h"
+#include "common/OpStatus.h"
 
 // Writes a prepared report as a PDF file (PDF 1.6, the newest Qt offers; fonts embedded, nothing locked).
 // The file appears whole or not at all.
 namespace PdfExport {
 
-ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options = {});
+OpStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options = {});
 
 } // namespace PdfExport

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "PreparedReport.h"
-#include "ReportCancel.h"
 #include "ReportDataset.h"
-#include "ReportStatus.h"
 #include "ReportTemplate.h"
+#include "common/CancelToken.h"
+#include "common/OpStatus.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <functional>
 
 struct PrepareOptions {
-    ReportCancel cancel;
+    CancelToken cancel;
     // Rows laid out so far, out of all; called now and then on the preparing thread.
     std::function<void(int done, int total)> progress;
     QDateTime now;         // [Date] and [Time]; the current time when left empty
@@ -24,10 +24,10 @@ struct PrepareOptions {
 namespace ReportEngine {
 
 // Prepares the pages of `layout` over the dataset it names (frxDBDataset1 unless its <body> says otherwise).
-ReportResult<PreparedReport> prepare(ReportTemplate layout, const QList<ReportDataset>& datasets,
-                                     const PrepareOptions& options = {});
+OpResult<PreparedReport> prepare(ReportTemplate layout, const QList<ReportDataset>& datasets,
+                                 const PrepareOptions& options = {});
 // Reads the template file and prepares it; a missing or malformed file is an error naming the file.
-ReportResult<PreparedReport> prepareFile(const QString& path, const QList<ReportDataset>& datasets,
-                                         const PrepareOptions& options = {});
+OpResult<PreparedReport> prepareFile(const QString& path, const QList<ReportDataset>& datasets,
+                                     const PrepareOptions& options = {});
 
 } // namespace ReportEngine

@@ -5,13 +5,13 @@
 #include "db/Database.h"
 #include "db/JournalStore.h"
 
-ReportResult<ReportJob> ReportJob::make(ReportTemplate layout, SalesRowSet sales, Database* db, const QString& zn) {
+OpResult<ReportJob> ReportJob::make(ReportTemplate layout, SalesRowSet sales, Database* db, const QString& zn) {
     ReportJob job{std::move(layout), std::move(sales), std::nullopt, std::nullopt};
     if (job.layout.dataset.compare(ReportDatasets::kReceiptLines, Qt::CaseInsensitive) != 0) {
         return job;
     }
     auto fail = [&job](const QString& detail) {
-        return ReportStatus::failure(QStringLiteral("Данные отчёта %1 не прочитаны: %2").arg(job.layout.file, detail));
+        return OpStatus::failure(QStringLiteral("Данные отчёта %1 не прочитаны: %2").arg(job.layout.file, detail));
     };
     if (!db) {
         return fail(QStringLiteral("база данных не открыта"));
@@ -35,9 +35,9 @@ ReportResult<ReportJob> ReportJob::make(ReportTemplate layout, SalesRowSet sales
     return job;
 }
 
-ReportResult<PreparedReport> ReportJob::prepare(const PrepareOptions& options) const {
+OpResult<PreparedReport> ReportJob::prepare(const PrepareOptions& options) const {
     if (options.cancel.isCancelled()) {
-        return ReportStatus::cancelled(); // a newer report took over before this one started
+        return OpStatus::cancelled(); // a newer report took over before this one started
     }
     QList<ReportDataset> datasets;
     if (given) {

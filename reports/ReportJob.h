@@ -3,9 +3,9 @@
 #include "PreparedReport.h"
 #include "ReportDataset.h"
 #include "ReportEngine.h"
-#include "ReportStatus.h"
 #include "ReportTemplate.h"
 #include "SalesRowSet.h"
+#include "common/OpStatus.h"
 
 #include <optional>
 
@@ -21,8 +21,8 @@ struct ReportJob {
 
     // Takes the data `layout` needs: the sales rows as given, and every receipt of register `zn` with its lines
     // through the calling thread's connection of `db` when the template reads them.
-    static ReportResult<ReportJob> make(ReportTemplate layout, SalesRowSet sales, Database* db, const QString& zn);
+    static OpResult<ReportJob> make(ReportTemplate layout, SalesRowSet sales, Database* db, const QString& zn);
 
     // Builds the datasets and lays out the pages; safe on a worker thread.
-    ReportResult<PreparedReport> prepare(const PrepareOptions& options = {}) const;
+    OpResult<PreparedReport> prepare(const PrepareOptions& options = {}) const;
 };

@@ -19,7 +19,7 @@ ReportLayout::ReportLayout(PreparedReport::Data& out, const PrepareOptions& opti
     m_measure.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
 }
 
-ReportStatus ReportLayout::run() {
+OpStatus ReportLayout::run() {
     m_rows = m_d.data.rowCount();
     m_lines.assign(size_t(m_t.bandCount()), 0);
     m_groupLines.assign(size_t(m_t.bandCount()), 0);
@@ -61,14 +61,14 @@ ReportStatus ReportLayout::run() {
 
 bool ReportLayout::stopped() {
     if (m_status.ok() && m_options.cancel.isCancelled()) {
-        m_status = ReportStatus::cancelled();
+        m_status = OpStatus::cancelled();
     }
     return !m_status.ok();
 }
 
 void ReportLayout::fail(const QString& text) {
     if (m_status.ok()) {
-        m_status = ReportStatus::failure(text);
+        m_status = OpStatus::failure(text);
     }
 }
 

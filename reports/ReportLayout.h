@@ -14,7 +14,7 @@
 class ReportLayout {
 public:
     ReportLayout(PreparedReport::Data& out, const PrepareOptions& options);
-    ReportStatus run();
+    OpStatus run();
 
 private:
     bool orderRows();
@@ -52,5 +52,5 @@ private:
     mutable AggregateMemo m_memo; // scope() hands it out
     QImage m_measure;
     std::vector<std::optional<QFontMetricsF>> m_metrics;
-    ReportStatus m_status;
+    OpStatus m_status;
 };

@@ -92,7 +92,7 @@ QImage renderPage(const PreparedReport& report, int page, double dpi) {
     return image;
 }
 
-ReportStatus print(const PreparedReport& report, QPagedPaintDevice& device, const PrintOptions& options) {
+OpStatus print(const PreparedReport& report, QPagedPaintDevice& device, const PrintOptions& options) {
     const int first = std::max(1, options.fromPage);
     const int last = options.toPage <= 0 ? report.pageCount() : std::min(options.toPage, report.pageCount());
     const QSizeF mm = report.pageSize();
@@ -104,18 +104,18 @@ ReportStatus print(const PreparedReport& report, QPagedPaintDevice& device, cons
     const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
     QPainter p;
     if (!p.begin(&device)) {
-        return ReportStatus::failure(QStringLiteral("Не удалось начать печать отчёта"));
+        return OpStatus::failure(QStringLiteral("Не удалось начать печать отчёта"));
     }
     const double k = device.logicalDpiX() / kMmPerInch;
     p.translate(-paint.left() * k, -paint.top() * k);
     for (int page = first; page <= last; ++page) {
         if (options.cancel.isCancelled()) {
             p.end();
-            return ReportStatus::cancelled();
+            return OpStatus::cancelled();
         }
         if (page > first && !device.newPage()) {
             p.end();
-            return ReportStatus::failure(QStringLiteral("Не удалось начать новый лист"));
+            return OpStatus::failure(QStringLiteral("Не удалось начать новый лист"));
         }
         paintPage(p, report, page - 1, k);
         if (options.progress) {
@@ -123,7 +123,7 @@ ReportStatus print(const PreparedReport& report, QPagedPaintDevice& device, cons
         }
     }
     if (!p.end()) {
-        return ReportStatus::failure(QStringLiteral("Не удалось закончить печать отчёта"));
+        return OpStatus::failure(QStringLiteral("Не удалось закончить печать отчёта"));
     }
     return {};
 }

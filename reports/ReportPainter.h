@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PreparedReport.h"
-#include "ReportCancel.h"
-#include "ReportStatus.h"
+#include "common/CancelToken.h"
+#include "common/OpStatus.h"
 
 #include <QImage>
 
@@ -25,11 +25,11 @@ QImage renderPage(const PreparedReport& report, int page, double dpi = 96);
 struct PrintOptions {
     int fromPage = 1; // 1-based, inclusive
     int toPage = 0;   // 0: to the last page
-    ReportCancel cancel;
+    CancelToken cancel;
     std::function<void(int done, int total)> progress; // pages done
 };
 
 // Sets the device's page to the report's paper and paints the pages, one device page each.
-ReportStatus print(const PreparedReport& report, QPagedPaintDevice& device, const PrintOptions& options = {});
+OpStatus print(const PreparedReport& report, QPagedPaintDevice& device, const PrintOptions& options = {});
 
 } // namespace ReportPainter

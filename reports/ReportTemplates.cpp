@@ -50,10 +50,10 @@ QByteArray builtIn(const QString& fileName) {
     return fileNames().contains(fileName) ? resource(fileName) : QByteArray();
 }
 
-ReportStatus install(const QString& workFolder) {
+OpStatus install(const QString& workFolder) {
     const QString dir = folder(workFolder);
     if (!QDir().mkpath(dir)) {
-        return ReportStatus::failure(QStringLiteral("Не удалось создать папку «%1»").arg(dir));
+        return OpStatus::failure(QStringLiteral("Не удалось создать папку «%1»").arg(dir));
     }
     for (const QString& name : fileNames()) {
         const QString path = QDir(dir).filePath(name);
@@ -63,8 +63,7 @@ ReportStatus install(const QString& workFolder) {
         QSaveFile f(path);
         const QByteArray content = builtIn(name);
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) {
-            return ReportStatus::failure(
-                QStringLiteral("Не удалось записать шаблон «%1»: %2").arg(path, f.errorString()));
+            return OpStatus::failure(QStringLiteral("Не удалось записать шаблон «%1»: %2").arg(path, f.errorString()));
         }
     }
     return {};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReportStatus.h"
 #include "ReportTemplate.h"
 #include "SalesFields.h"
+#include "common/OpStatus.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -21,7 +21,7 @@ QString folder(const QString& workFolder);
 // The shipped content of a template file; empty for a name that is not shipped.
 QByteArray builtIn(const QString& fileName);
 // Writes each shipped template missing from Report/ (creating the folder); files already there stay as they are.
-ReportStatus install(const QString& workFolder);
+OpStatus install(const QString& workFolder);
 // The layout a report shows before any template is loaded: the sales by day and article.
 ReportTemplate defaultLayout();
 

@@ -47,7 +47,7 @@ class Writer {
 public:
     Writer(const PreparedReport& r, QIODevice& out);
 
-    ReportStatus run(const ReportPainter::PrintOptions& options);
+    OpStatus run(const ReportPainter::PrintOptions& options);
 
 private:
     int font(const TextStyle& s);
@@ -185,7 +185,7 @@ void Writer::row(const ReportRow& row, double left, double right) {
     m_body += def + '\n' + cells + "\\row\n";
 }
 
-ReportStatus Writer::run(const ReportPainter::PrintOptions& options) {
+OpStatus Writer::run(const ReportPainter::PrintOptions& options) {
     const QSizeF page = m_r.pageSize();
     const QMarginsF m = m_r.margins();
     const double slack = std::min(kBottomSlackMm, m.bottom());
@@ -213,7 +213,7 @@ ReportStatus Writer::run(const ReportPainter::PrintOptions& options) {
     const int last = options.toPage <= 0 ? m_r.pageCount() : std::min(options.toPage, m_r.pageCount());
     for (int p = first; p <= last; ++p) {
         if (options.cancel.isCancelled()) {
-            return ReportStatus::cancelled();
+            return OpStatus::cancelled();
         }
         m_y = m.top();
         if (p > first) {
@@ -231,7 +231,7 @@ ReportStatus Writer::run(const ReportPainter::PrintOptions& options) {
             m_y = std::max(m_y, r.top) + fitted.height;
         }
         if (!flush()) {
-            return ReportStatus::failure(m_out.errorString());
+            return OpStatus::failure(m_out.errorString());
         }
         if (options.progress) {
             options.progress(p - first + 1, last - first + 1);
@@ -239,36 +239,35 @@ ReportStatus Writer::run(const ReportPainter::PrintOptions& options) {
     }
     // A document never ends in a table.
     m_body += "\\pard\\plain\\sb0\\sa0\\sl-20\\slmult0\\fs2\\par\n}\n";
-    return flush() ? ReportStatus() : ReportStatus::failure(m_out.errorString());
+    return flush() ? OpStatus() : OpStatus::failure(m_out.errorString());
 }
 
 } // namespace
 
-QByteArray document(const PreparedReport& report, const ReportPainter::PrintOptions& options, ReportStatus* status) {
+QByteArray document(const PreparedReport& report, const ReportPainter::PrintOptions& options, OpStatus* status) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const ReportStatus st = Writer(report, buffer).run(options);
+    const OpStatus st = Writer(report, buffer).run(options);
     if (status) {
         *status = st;
     }
     return st.ok() ? buffer.data() : QByteArray();
 }
 
-ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
+OpStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return ReportStatus::failure(QStringLiteral("Не удалось создать файл «%1»: %2").arg(path, file.errorString()));
+        return OpStatus::failure(QStringLiteral("Не удалось создать файл «%1»: %2").arg(path, file.errorString()));
     }
-    const ReportStatus status = Writer(report, file).run(options);
+    const OpStatus status = Writer(report, file).run(options);
     if (!status.ok()) {
         file.cancelWriting();
         return status.isCancelled()
                    ? status
-                   : ReportStatus::failure(
-                         QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, status.error()));
+                   : OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, status.error()));
     }
     if (!file.commit()) {
-        return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
+        return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
     }
     return {};
 }

@@ -2,7 +2,7 @@
 
 #include "PreparedReport.h"
 #include "ReportPainter.h"
-#include "ReportStatus.h"
+#include "common/OpStatus.h"
 
 #include <QByteArray>
 
@@ -11,9 +11,9 @@
 // with page breaks, so the document pages as the report does.
 namespace RtfExport {
 
-ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options = {});
+OpStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options = {});
 // The document itself.
 QByteArray document(const PreparedReport& report, const ReportPainter::PrintOptions& options = {},
-                    ReportStatus* status = nullptr);
+                    OpStatus* status = nullptr);
 
 } // namespace RtfExport

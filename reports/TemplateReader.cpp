@@ -23,21 +23,21 @@ constexpr double kMaxFont = 200; // points
 
 } // namespace
 
-ReportResult<ReportTemplate> TemplateReader::readFile(const QString& path) {
+OpResult<ReportTemplate> TemplateReader::readFile(const QString& path) {
     // A FIFO or a link to a device in Report/ must neither hang the report nor fill the memory.
     RegularFile::Result r = RegularFile::read(path, kMaxFileSize);
     if (r.problem == RegularFile::Problem::Missing) {
-        return ReportStatus::failure(QStringLiteral("Шаблон отчёта «%1» не найден").arg(path));
+        return OpStatus::failure(QStringLiteral("Шаблон отчёта «%1» не найден").arg(path));
     }
     if (!r) {
-        return ReportStatus::failure(QStringLiteral("Шаблон отчёта не прочитан: %1").arg(r.error));
+        return OpStatus::failure(QStringLiteral("Шаблон отчёта не прочитан: %1").arg(r.error));
     }
     return read(r.bytes, path);
 }
 
-ReportResult<ReportTemplate> TemplateReader::read(const QByteArray& xml, const QString& name) {
+OpResult<ReportTemplate> TemplateReader::read(const QByteArray& xml, const QString& name) {
     if (xml.size() > kMaxFileSize) {
-        return ReportStatus::failure(QStringLiteral("Шаблон «%1»: больше %2 КБ").arg(name).arg(kMaxFileSize / 1024));
+        return OpStatus::failure(QStringLiteral("Шаблон «%1»: больше %2 КБ").arg(name).arg(kMaxFileSize / 1024));
     }
     return TemplateReader(xml, name).run();
 }
@@ -46,7 +46,7 @@ TemplateReader::TemplateReader(const QByteArray& xml, const QString& name) : m_x
     m_t.file = name;
 }
 
-ReportResult<ReportTemplate> TemplateReader::run() {
+OpResult<ReportTemplate> TemplateReader::run() {
     if (!m_xml.readNextStartElement()) {
         fail(m_xml.hasError() ? QStringLiteral("ошибка XML: %1").arg(m_xml.errorString())
                               : QStringLiteral("файл пуст"));
@@ -60,7 +60,7 @@ ReportResult<ReportTemplate> TemplateReader::run() {
         }
     }
     if (!m_error.isEmpty()) {
-        return ReportStatus::failure(m_error);
+        return OpStatus::failure(m_error);
     }
     return std::move(m_t);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportStatus.h"
 #include "ReportTemplate.h"
+#include "common/OpStatus.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,13 +16,13 @@ public:
     static constexpr qint64 kMaxFileSize = 1 << 20;
     static constexpr int kMaxObjects = 2000;
 
-    static ReportResult<ReportTemplate> readFile(const QString& path);
+    static OpResult<ReportTemplate> readFile(const QString& path);
     // `name` stands for the file in messages.
-    static ReportResult<ReportTemplate> read(const QByteArray& xml, const QString& name);
+    static OpResult<ReportTemplate> read(const QByteArray& xml, const QString& name);
 
 private:
     TemplateReader(const QByteArray& xml, const QString& name);
-    ReportResult<ReportTemplate> run();
+    OpResult<ReportTemplate> run();
 
     bool readReport();
     bool readPage();

@@ -136,28 +136,27 @@ private:
 };
 
 // The finished workbook replaces the target in one step, so an old file is never lost to a failed export.
-ReportStatus placeWhole(const QString& part, const QString& path) {
+OpStatus placeWhole(const QString& part, const QString& path) {
     QFile from(part);
     QSaveFile to(path);
     if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly)) {
-        return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»").arg(path));
+        return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»").arg(path));
     }
     while (!from.atEnd()) {
         const QByteArray chunk = from.read(1 << 20);
         if (chunk.isEmpty() || to.write(chunk) != chunk.size()) {
-            return ReportStatus::failure(
-                QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
+            return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
         }
     }
     if (!to.commit()) {
-        return ReportStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
+        return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
     }
     return {};
 }
 
 } // namespace
 
-ReportStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
+OpStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
     // Written beside the target and put in place whole at the end: a failed export leaves no half workbook.
     const QString part = path + QStringLiteral(".part");
     lxw_workbook_options wbOptions{};
@@ -168,7 +167,7 @@ ReportStatus write(const PreparedReport& report, const QString& path, const Repo
     wbOptions.tmpdir = tempFolder.data();
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(part).constData(), &wbOptions);
     if (!wb) {
-        return ReportStatus::failure(QStringLiteral("Не удалось создать файл «%1»").arg(path));
+        return OpStatus::failure(QStringLiteral("Не удалось создать файл «%1»").arg(path));
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Отчёт");
     Formats formats(wb, report.styles());
@@ -182,13 +181,13 @@ ReportStatus write(const PreparedReport& report, const QString& path, const Repo
     worksheet_set_margins(ws, layout.margins.left() / 25.4, layout.margins.right() / 25.4, layout.margins.top() / 25.4,
                           layout.margins.bottom() / 25.4);
 
-    ReportStatus status;
+    OpStatus status;
     lxw_row_t rowNo = 0;
     const int first = std::max(1, options.fromPage);
     const int last = options.toPage <= 0 ? report.pageCount() : std::min(options.toPage, report.pageCount());
     for (int p = first; p <= last && status.ok(); ++p) {
         if (options.cancel.isCancelled()) {
-            status = ReportStatus::cancelled();
+            status = OpStatus::cancelled();
             break;
         }
         for (const ReportRow& row : ReportRows::rows(report.pageItems(p - 1))) {
@@ -223,7 +222,7 @@ ReportStatus write(const PreparedReport& report, const QString& path, const Repo
                 }
             }
             if (++rowNo >= LXW_ROW_MAX) {
-                status = ReportStatus::failure(QStringLiteral("Отчёт не помещается на один лист книги Excel"));
+                status = OpStatus::failure(QStringLiteral("Отчёт не помещается на один лист книги Excel"));
                 break;
             }
         }
@@ -233,7 +232,7 @@ ReportStatus write(const PreparedReport& report, const QString& path, const Repo
     }
     const lxw_error err = workbook_close(wb);
     if (status.ok() && err != LXW_NO_ERROR) {
-        status = ReportStatus::failure(
+        status = OpStatus::failure(
             QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
     }
     if (status.ok()) {

@@ -193,7 +193,7 @@ TEST_F(ReportWindowTest, SecondPdfExportProposesTheDateTwice) {
         QSignalSpy done(window(), &Form3::writeFinished);
         Parts::find<QPushButton>(window(), "PdfButton")->click();
         ASSERT_TRUE(done.wait(20000));
-        EXPECT_TRUE(done.first().first().value<ReportStatus>().ok());
+        EXPECT_TRUE(done.first().first().value<OpStatus>().ok());
         EXPECT_FALSE(window()->isVisible()) << "closes after the export";
     }
     const QString first = "Отчёт (" + date + ")";

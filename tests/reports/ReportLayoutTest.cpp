@@ -254,7 +254,7 @@ TEST(ReportLayoutTest, CancellingFromAnotherThreadStopsThePreparation) {
         done = d;
         started = true;
     };
-    ReportResult<PreparedReport> result = ReportStatus::failure("not run");
+    OpResult<PreparedReport> result = OpStatus::failure("not run");
     std::thread worker([&] { result = ReportEngine::prepare(layout(kEveryRow), {rows}, options); });
     while (!started) {
         std::this_thread::yield();

@@ -5,20 +5,20 @@
 #include <optional>
 #include <utility>
 
-// The outcome of a report step: done, or what kept it from being done. A cancelled preparation is a failure
-// of its own kind, so the window can drop it without a message.
-class ReportStatus {
+// The outcome of a piece of work (a register operation, a report step, a query): done, or what kept it from
+// being done. A cancelled one is a failure of its own kind, so the window can drop it without a message.
+class OpStatus {
 public:
     enum class Kind {
         Done,
-        Failed,    // the template does not read, the data do not fit it, a file cannot be written
-        Cancelled, // stopped through its ReportCancel
+        Failed,    // e.g. the register did not answer, a template does not read, a file cannot be written
+        Cancelled, // stopped through its CancelToken ("Стоп")
     };
 
-    ReportStatus() = default;
-    static ReportStatus failure(QString text) { return ReportStatus(Kind::Failed, std::move(text)); }
-    static ReportStatus cancelled() {
-        return ReportStatus(Kind::Cancelled, QStringLiteral("Подготовка отчёта прервана"));
+    OpStatus() = default;
+    static OpStatus failure(QString text) { return OpStatus(Kind::Failed, std::move(text)); }
+    static OpStatus cancelled(QString text = QStringLiteral("Подготовка отчёта прервана")) {
+        return OpStatus(Kind::Cancelled, std::move(text));
     }
 
     bool ok() const { return m_kind == Kind::Done; }
@@ -29,20 +29,20 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    ReportStatus(Kind kind, QString text) : m_kind(kind), m_error(std::move(text)) {}
+    OpStatus(Kind kind, QString text) : m_kind(kind), m_error(std::move(text)) {}
     Kind m_kind = Kind::Done;
     QString m_error;
 };
 
-// A value made by a report step, or the status that kept it from being made.
-template <typename T> class ReportResult {
+// A value made by a piece of work, or the status that kept it from being made.
+template <typename T> class OpResult {
 public:
-    ReportResult(T value) : m_value(std::move(value)) {}
-    ReportResult(ReportStatus failed) : m_status(std::move(failed)) {}
+    OpResult(T value) : m_value(std::move(value)) {}
+    OpResult(OpStatus failed) : m_status(std::move(failed)) {}
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
-    const ReportStatus& status() const { return m_status; }
+    const OpStatus& status() const { return m_status; }
     const QString& error() const { return m_status.error(); }
     bool isCancelled() const { return m_status.isCancelled(); }
 
@@ -56,5 +56,5 @@ public:
 
 private:
     std::optional<T> m_value;
-    ReportStatus m_status;
+    OpStatus m_status;
 };
