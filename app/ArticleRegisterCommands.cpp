@@ -78,10 +78,13 @@ ArticleRegisterCommands::ArticleRegisterCommands(ArticleTab* tab, WindowContext*
 void ArticleRegisterCommands::считатьClick() {
     const QString from = m_tab->fromEdit()->text();
     const QString to = m_tab->toEdit()->text();
-    m_runner->start(QStringLiteral("Считать Коды"), [tab = m_tab, window = m_context, from, to](OperationContext& ctx) {
-        WindowArticleSink sink(*window, tab);
-        ReadArticles::run(ctx, sink, from, to);
-    });
+    m_runner->start(
+        QStringLiteral("Считать Коды"),
+        [tab = m_tab, window = m_context, from, to](OperationContext& ctx) {
+            WindowArticleSink sink(*window, tab);
+            return ReadArticles::run(ctx, sink, from, to);
+        },
+        [this](const ArticleResult& r) { showEnd(r); });
 }
 
 void ArticleRegisterCommands::ЗаписатьClick() {
@@ -90,17 +93,21 @@ void ArticleRegisterCommands::ЗаписатьClick() {
     // The operation works on a copy; the cells it fills in with defaults come back through the sink.
     std::vector<ArticleRow> rows = m_tab->model()->snapshot(0, m_tab->model()->sheet().rowCount() - 1);
     const quint64 generation = m_tab->model()->changeGeneration();
-    m_runner->start(QStringLiteral("Записать Коды"), [tab = m_tab, window = m_context, from, to, generation,
-                                                      rows = std::move(rows)](OperationContext& ctx) mutable {
-        WindowArticleSink sink(*window, tab);
-        const ArticleResult r = WriteArticles::run(ctx, sink, std::move(rows), from, to);
-        // Every article went out and was taken: the changes made before the click are in the register.
-        const bool all = r.outcome == ArticleOutcome::Done && r.written == r.toWrite && r.rejected == 0 &&
-                         r.refused == 0 && r.notWritten == 0 && r.outOfRange == 0 && r.rowsBelowEmptyCode == 0;
-        if (all) {
-            window->postToWindow([tab, generation] { tab->model()->markWritten(generation); });
-        }
-    });
+    m_runner->start(
+        QStringLiteral("Записать Коды"),
+        [tab = m_tab, window = m_context, from, to, rows = std::move(rows)](OperationContext& ctx) mutable {
+            WindowArticleSink sink(*window, tab);
+            return WriteArticles::run(ctx, sink, std::move(rows), from, to);
+        },
+        [this, generation](const ArticleResult& r) {
+            // Every article went out and was taken: the changes made before the click are in the register.
+            const bool all = r.outcome == ArticleOutcome::Done && r.written == r.toWrite && r.rejected == 0 &&
+                             r.refused == 0 && r.notWritten == 0 && r.outOfRange == 0 && r.rowsBelowEmptyCode == 0;
+            if (all) {
+                m_tab->model()->markWritten(generation);
+            }
+            showEnd(r);
+        });
 }
 
 void ArticleRegisterCommands::Button3Click() {
@@ -109,8 +116,17 @@ void ArticleRegisterCommands::Button3Click() {
                               MessageBox::Default::No)) {
         return;
     }
-    m_runner->start(QStringLiteral("Удалить все Коды"), [tab = m_tab, window = m_context](OperationContext& ctx) {
-        WindowArticleSink sink(*window, tab);
-        DeleteArticles::run(ctx, sink);
-    });
+    m_runner->start(
+        QStringLiteral("Удалить все Коды"),
+        [tab = m_tab, window = m_context](OperationContext& ctx) {
+            WindowArticleSink sink(*window, tab);
+            return DeleteArticles::run(ctx, sink);
+        },
+        [this](const ArticleResult& r) { showEnd(r); });
+}
+
+void ArticleRegisterCommands::showEnd(const ArticleResult& result) {
+    if (!result.message.isEmpty()) {
+        MessageBox::information(m_tab, ArticleOps::kCaption, result.message);
+    }
 }

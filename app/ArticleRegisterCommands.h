@@ -5,6 +5,7 @@
 
 #include <functional>
 
+struct ArticleResult;
 class ArticleTab;
 class OperationRunner;
 class WindowContext;
@@ -24,6 +25,9 @@ public:
     void Button3Click();
 
 private:
+    // The operation's final message, once it has ended.
+    void showEnd(const ArticleResult& result);
+
     ArticleTab* m_tab;
     WindowContext* m_context;
     OperationRunner* m_runner;

@@ -23,46 +23,41 @@ bool IdentityCommands::checkRegister() {
         return false;
     }
     const QString zn = m_registers.activeRegister().zn;
-    WindowContext* window = &m_context;
-    QPointer<IdentityCommands> self(this);
-    return m_runner.start(QStringLiteral("проверить РРО"), [window, self, zn](OperationContext& ctx) {
-        const CheckRegister::Result r = CheckRegister::run(ctx);
-        if (r.connected) {
-            return;
-        }
-        const LinkSettings settings = ctx.linkSettings();
-        window->postToWindow([self, zn, settings] {
-            if (self) {
-                // Queued behind the end of this operation, so that "Диагностика" can start its own.
-                QMetaObject::invokeMethod(
-                    self, [self, zn, settings] { emit self->diagnosisOffered(zn, settings); }, Qt::QueuedConnection);
+    struct Checked {
+        bool connected = false;
+        LinkSettings settings;
+    };
+    return m_runner.start(
+        QStringLiteral("проверить РРО"),
+        [](OperationContext& ctx) {
+            return Checked{CheckRegister::run(ctx).connected, ctx.linkSettings()};
+        },
+        [this, zn](const Checked& c) {
+            if (!c.connected) {
+                emit diagnosisOffered(zn, c.settings); // the runner is free: "Диагностика" can start
             }
         });
-    });
 }
 
 bool IdentityCommands::diagnose(const QString& zn, const LinkSettings& settings) {
-    WindowContext* window = &m_context;
-    QPointer<IdentityCommands> self(this);
     const QString log =
         m_workingFolder.isEmpty() ? QString() : QDir(m_workingFolder).filePath(QStringLiteral("doctor-exchange.log"));
-    return m_runner.start(QStringLiteral("Диагностика"), [window, self, zn, settings, log](OperationContext&) {
-        QFile::remove(log);
-        const ConnectionDoctor doctor;
-        ConnectionDoctor::Report report = settings.isLan() ? doctor.lan(settings.parameter, settings.fast, log)
-                                                           : doctor.serial(settings.type, settings.fast, log);
-        ConnectionDoctor::checkFactoryNumber(report, zn);
-        QString text = QStringLiteral("РРО %1: %2 %3\n\n").arg(zn, settings.type, settings.parameter) +
-                       ConnectionDoctor::format(report);
-        if (!log.isEmpty() && QFile::exists(log)) {
-            text += QStringLiteral("\nЖурнал обмена: %1\n").arg(QDir::toNativeSeparators(log));
-        }
-        window->postToWindow([self, zn, text] {
-            if (self) {
-                emit self->diagnosisReady(zn, text);
+    return m_runner.start(
+        QStringLiteral("Диагностика"),
+        [zn, settings, log](OperationContext&) {
+            QFile::remove(log);
+            const ConnectionDoctor doctor;
+            ConnectionDoctor::Report report = settings.isLan() ? doctor.lan(settings.parameter, settings.fast, log)
+                                                               : doctor.serial(settings.type, settings.fast, log);
+            ConnectionDoctor::checkFactoryNumber(report, zn);
+            QString text = QStringLiteral("РРО %1: %2 %3\n\n").arg(zn, settings.type, settings.parameter) +
+                           ConnectionDoctor::format(report);
+            if (!log.isEmpty() && QFile::exists(log)) {
+                text += QStringLiteral("\nЖурнал обмена: %1\n").arg(QDir::toNativeSeparators(log));
             }
-        });
-    });
+            return text;
+        },
+        [this, zn](const QString& text) { emit diagnosisReady(zn, text); });
 }
 
 bool IdentityCommands::readHeader() {
@@ -70,17 +65,9 @@ bool IdentityCommands::readHeader() {
         return false;
     }
     const qint64 id = m_registers.activeRegister().id;
-    WindowContext* window = &m_context;
-    QPointer<IdentityCommands> self(this);
-    return m_runner.start(QStringLiteral("Считать Шапку Чека"), [window, self, id](OperationContext& ctx) {
-        const ReadHeader::Result result = ReadHeader::run(ctx);
-        // Reaches the window before the runner reports the end of the operation.
-        window->postToWindow([self, id, result] {
-            if (self) {
-                self->applyHeader(id, result);
-            }
-        });
-    });
+    return m_runner.start(
+        QStringLiteral("Считать Шапку Чека"), [](OperationContext& ctx) { return ReadHeader::run(ctx); },
+        [this, id](const ReadHeader::Result& result) { applyHeader(id, result); });
 }
 
 void IdentityCommands::applyHeader(qint64 registerId, const ReadHeader::Result& result) {

@@ -2,6 +2,8 @@
 
 #include "WindowContext.h"
 
+#include "link/RegisterContext.h"
+
 #include <QEventLoop>
 #include <QThread>
 
@@ -49,26 +51,29 @@ void OperationRunner::shutDown() {
     m_thread->wait();
 }
 
-bool OperationRunner::start(const QString& name, Operation operation) {
+bool OperationRunner::launch(const QString& name, Erased operation) {
     if (isBusy() || m_shutDown) {
         return false;
     }
     m_name = name;
-    m_context.linkState().allowRun();
+    m_stop = CancelToken();
     setState(RunState::Connecting);
+    // The register is the one active now; a register picked while the operation runs is the next one's.
+    const LinkSettings settings = m_context.linkSettings();
     QMetaObject::invokeMethod(
         m_worker,
-        [this, name, op = std::move(operation)] {
-            op(m_context);
+        [this, settings, stop = m_stop, op = std::move(operation)]() mutable {
+            RegisterContext ctx(m_context, settings, stop);
+            std::function<void()> done = op(ctx);
             QMetaObject::invokeMethod(
-                this, [this, name] { onFinished(name); }, Qt::QueuedConnection);
+                this, [this, done = std::move(done)] { onFinished(done); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     return true;
 }
 
 void OperationRunner::requestStop() {
-    m_context.linkState().requestStop();
+    m_stop.cancel();
 }
 
 void OperationRunner::setState(RunState state) {
@@ -79,10 +84,13 @@ void OperationRunner::setState(RunState state) {
     emit stateChanged(state);
 }
 
-void OperationRunner::onFinished(const QString& name) {
+void OperationRunner::onFinished(const std::function<void()>& done) {
     setState(RunState::Idle);
     m_name.clear();
-    emit finished(name);
+    if (!m_shutDown) {
+        done();
+    }
+    emit finished();
 }
 
 void OperationRunner::waitIdle() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/CancelToken.h"
 #include "link/OperationContext.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 class QThread;
 class WindowContext;
@@ -19,9 +22,11 @@ enum class RunState {
     Closing,
 };
 
-// Runs register operations one at a time on one worker thread, so the window stays responsive.
-// The operation talks to the window only through its context. Closing the runner cancels a running operation
-// (which operations cannot undo, unlike "Стоп") and joins the worker without serving the window meanwhile.
+// Runs the window's register operations one at a time on one worker thread, so the window stays responsive.
+// Each operation gets a context of its own: the register that was active when it started (its link settings and
+// a link state of its own) and its own "Стоп"; it talks to the window only through that context and hands its
+// result back as a value, which `onDone` receives on the window thread. Closing the runner cancels a running
+// operation and joins the worker without serving the window meanwhile; `onDone` is then not called.
 class OperationRunner : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +35,28 @@ public:
     explicit OperationRunner(WindowContext& context, QObject* parent = nullptr);
     ~OperationRunner() override; // shutDown()
 
-    // False when another operation is still running (nothing is started then). StopRequested is set to "P" here,
-    // so a "Стоп" pressed at any moment of the operation counts.
-    bool start(const QString& name, Operation operation);
+    // False when another operation is still running (nothing is started then). A "Стоп" pressed at any moment
+    // of the operation counts. `operation` returns its result; `onDone(result)` runs on the window thread once
+    // the runner is idle again.
+    template <class Fn, class Done> bool start(const QString& name, Fn operation, Done onDone) {
+        using R = std::invoke_result_t<Fn&, OperationContext&>;
+        return launch(name,
+                      [op = std::move(operation),
+                       done = std::move(onDone)](OperationContext& ctx) mutable -> std::function<void()> {
+                          auto result = std::make_shared<R>(op(ctx));
+                          return [done = std::move(done), result]() mutable { done(*result); };
+                      });
+    }
+    // An operation that says everything it has to say through its context.
+    bool start(const QString& name, Operation operation) {
+        return start(
+            name,
+            [op = std::move(operation)](OperationContext& ctx) {
+                op(ctx);
+                return true;
+            },
+            [](bool) {});
+    }
     bool isBusy() const { return m_state != RunState::Idle; }
     RunState state() const { return m_state; }
     QString runningName() const { return m_name; }
@@ -45,16 +69,19 @@ public:
 
 signals:
     void stateChanged(RunState state);
-    void finished(const QString& name);
+    void finished();
 
 private:
+    using Erased = std::function<std::function<void()>(OperationContext&)>;
+    bool launch(const QString& name, Erased operation);
     void setState(RunState state);
-    void onFinished(const QString& name);
+    void onFinished(const std::function<void()>& done);
 
     WindowContext& m_context;
     QThread* m_thread = nullptr;
     QObject* m_worker = nullptr;
     RunState m_state = RunState::Idle;
     QString m_name;
+    CancelToken m_stop;
     bool m_shutDown = false;
 };

@@ -38,7 +38,6 @@ Start begin(OperationContext& ctx, LinkOperation operation, const std::optional<
     if (range) {
         const QString problem = rangeProblem(range->from, range->to);
         if (!problem.isEmpty()) {
-            ctx.notify(kCaption, problem);
             start.ended = ended(ArticleOutcome::BadRange, problem);
             return start;
         }

@@ -16,7 +16,7 @@ enum class ArticleOutcome {
     NotConnected, // the connect step found no register; nothing was shown
     BadRange,     // "с" or "по" is not a whole number; told, nothing was sent
     LinkFailed,   // the link did not open (told; `linkError` says why)
-    Done,         // the operation ran to its end and showed its final message
+    Done,         // the operation ran to its end (its final message is in `message`)
     Quiet,        // the read ended at an answer without a number (no summary)
     NoArticles,   // the read found none: "Артикулов нет"
     NoLink,       // the register fell silent: "НЕТ Связи с РРО"
@@ -25,7 +25,7 @@ enum class ArticleOutcome {
 
 struct ArticleResult {
     ArticleOutcome outcome = ArticleOutcome::NotConnected;
-    QString message; // the final message shown, if any
+    QString message; // the final message, which the caller shows under ArticleOps::kCaption ("Ravik"), if any
     std::optional<LinkError> linkError;
     int rowsRead = 0;           // read: article rows written into the grid
     int sent = 0;               // write: "P" requests sent

@@ -44,7 +44,6 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink) {
     ArticleResult result;
     result.outcome = silent ? ArticleOutcome::NoLink : ArticleOutcome::Done;
     result.message = silent ? kNoLink : state.resultMessage;
-    ctx.notify(kCaption, result.message);
     return result;
 }
 

@@ -129,7 +129,6 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, const QString& from,
     case WalkEnd::SilentInWalk:
         // The rows read so far stay; the grid keeps its length.
         link.CloseLinkMethod();
-        ctx.notify(kCaption, kNoLink);
         result.outcome = ArticleOutcome::NoLink;
         result.message = kNoLink;
         return result;
@@ -137,13 +136,11 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, const QString& from,
         // The connect went through but the register stopped answering: that is no empty table.
         link.CloseLink();
         sink.setRowCount(r + 2);
-        ctx.notify(kCaption, kNoLink);
         result.outcome = ArticleOutcome::NoLink;
         result.message = kNoLink;
         return result;
     case WalkEnd::Bound:
         result.message = state.resultMessage;
-        ctx.notify(kCaption, result.message);
         result.outcome = ArticleOutcome::Done;
         break;
     case WalkEnd::Quiet:
@@ -151,7 +148,6 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, const QString& from,
         break;
     }
     if (counter == QLatin1String("0")) {
-        ctx.notify(kCaption, kNoArticles);
         result.outcome = ArticleOutcome::NoArticles;
         result.message = kNoArticles;
     }

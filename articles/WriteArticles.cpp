@@ -143,7 +143,6 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
             ++result.sent;
             if (answer == NoAnswer()) {
                 link.CloseLinkMethod();
-                ctx.notify(kCaption, kNoLink);
                 result.outcome = ArticleOutcome::NoLink;
                 result.message = kNoLink;
                 return result;
@@ -183,7 +182,6 @@ ArticleResult run(OperationContext& ctx, ArticleSink& sink, std::vector<ArticleR
         }
         result.message += more.join(QLatin1String("\r\n"));
     }
-    ctx.notify(kCaption, result.message);
     return result;
 }
 

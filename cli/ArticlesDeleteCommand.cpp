@@ -9,6 +9,9 @@ int ArticlesDeleteCommand::runOnRegister(const QStringList&, CommandContext& ctx
     ArticleSheet sheet(2, ArticleSheet::kArticleColumns);
     SheetSink sink(sheet);
     const ArticleResult result = DeleteArticles::run(op, sink);
+    if (!result.message.isEmpty()) {
+        op.notify(ArticleOps::kCaption, result.message); // printed as "Ravik: …"
+    }
     if (result.linkError) {
         printLinkError(ctx, reg, *result.linkError);
     } else if (result.outcome == ArticleOutcome::NotConnected) {

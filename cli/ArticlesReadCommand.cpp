@@ -29,6 +29,9 @@ int ArticlesReadCommand::runOnRegister(const QStringList& args, CommandContext& 
     ArticleSheet sheet;
     SheetSink sink(sheet);
     const ArticleResult result = ReadArticles::run(op, sink, options.from, options.to);
+    if (!result.message.isEmpty()) {
+        op.notify(ArticleOps::kCaption, result.message); // printed as "Ravik: …"
+    }
     using enum ArticleOutcome;
     if (result.linkError) {
         printLinkError(ctx, reg, *result.linkError);

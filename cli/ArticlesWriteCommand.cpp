@@ -31,6 +31,9 @@ int ArticlesWriteCommand::runOnRegister(const QStringList& args, CommandContext&
     SheetSink sink(sheet);
     const ArticleResult result =
         WriteArticles::run(op, sink, sheet.rows(0, sheet.rowCount() - 1), options.from, options.to);
+    if (!result.message.isEmpty()) {
+        op.notify(ArticleOps::kCaption, result.message); // printed as "Ravik: …"
+    }
     using enum ArticleOutcome;
     if (result.outcome == BadRange) {
         return ExitUsage;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/CancelToken.h"
+
 #include <QString>
 
-#include <atomic>
-
-// Values that outlive one link and are shared by every register operation of the process:
-// the protocol variant, the frame sequence number, the last register error and the result text.
-// Only one operation runs at a time; the window touches nothing here but the stop flag.
+// Values that outlive one link within one register operation: the protocol variant, the frame sequence number,
+// the last register error and the result text. Each operation has its own, so that operations on different
+// registers can run at once; the window touches nothing here but the stop token.
 struct LinkState {
     int protocolVariant = 0; // ProtocolVariant: 0, 1 or 2
     int frameSeq = 31;       // FrameSeq: the main window sets 31; the first frame carries 0x20
@@ -14,10 +14,10 @@ struct LinkState {
     QString resultMessage;   // ResultMessage: "ВЫПОЛНЕНО" or " Ошибка " + code
     QString registerTitle;   // RegisterTitle: the identity shown by the brand label after a connect
 
-    // StopRequested: 'P' while a long loop may go on, 'F' once "Стоп" was pressed.
-    std::atomic<char> stopRequested{'P'};
+    // StopRequested: set once "Стоп" was pressed; it ends the whole operation (every phase of it). Several
+    // operations may share one token ("Стоп" of a read of every register).
+    CancelToken stop;
 
-    bool stopped() const { return stopRequested.load() != 'P'; }
-    void requestStop() { stopRequested.store('F'); }
-    void allowRun() { stopRequested.store('P'); }
+    bool stopped() const { return stop.isCancelled(); }
+    void requestStop() { stop.cancel(); }
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -71,15 +72,53 @@ TEST(OperationRunner, RunsOffTheWindowThreadOneAtATimeAndStops) {
     EXPECT_FALSE(stoppedAtStart);
 }
 
+// The operation's value reaches onDone on the window thread once the runner is idle; each operation has a link
+// state of its own.
+TEST(OperationRunner, TheResultReachesOnDoneAndEachOperationHasItsOwnLinkState) {
+    AppFixture f;
+    Form1* w = f.start().mainWindow();
+    OperationRunner* runner = w->runner();
+    struct Value {
+        int frameSeqSeen = 0;
+        QString text;
+    };
+    std::optional<Value> got;
+    bool idleInOnDone = false;
+    bool onWindowThread = false;
+    const auto operation = [](OperationContext& ctx) {
+        Value v{ctx.linkState().frameSeq, QStringLiteral("готово")};
+        ctx.linkState().frameSeq = 99; // a frame was sent; the next operation must not see it
+        return v;
+    };
+    const auto onDone = [&](const Value& v) {
+        got = v;
+        idleInOnDone = !runner->isBusy();
+        onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    };
+    ASSERT_TRUE(runner->start("first", operation, onDone));
+    QSignalSpy finished(runner, &OperationRunner::finished);
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->text, "готово");
+    EXPECT_EQ(got->frameSeqSeen, 31);
+    EXPECT_TRUE(idleInOnDone);
+    EXPECT_TRUE(onWindowThread);
+
+    got.reset();
+    ASSERT_TRUE(runner->start("second", operation, onDone));
+    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->frameSeqSeen, 31);
+}
+
 TEST(OperationRunner, ClosingTheWindowCancelsARunningOperation) {
     AppFixture f;
     Form1* w = f.start().mainWindow();
     std::atomic<bool> ended{false};
     std::atomic<bool> cancelled{false};
     ASSERT_TRUE(w->runner()->start("endless", [&](OperationContext& ctx) {
-        // "Стоп" keeps being reset, as the journal's loops do; closing ends the loop all the same.
+        // The loop heeds only the close.
         while (!ctx.cancelled()) {
-            ctx.linkState().allowRun();
             ctx.logLine(QStringLiteral("шаг"));
             ctx.sleepMs(10000); // cut short by the close
         }

@@ -14,10 +14,14 @@ using Outcome = ArticleOutcome;
 
 namespace {
 
-QStringList messages(const BasicContext& ctx) {
+// The boxes the user sees: those of the operation, then its final message, which the caller shows.
+QStringList messages(const BasicContext& ctx, const ArticleResult& result) {
     QStringList out;
     for (const auto& m : ctx.messages()) {
         out << m.caption + ": " + m.text;
+    }
+    if (!result.message.isEmpty()) {
+        out << "Ravik: " + result.message;
     }
     return out;
 }
@@ -49,7 +53,7 @@ TEST(ReadArticlesSim, BoundsOfTheWalk) {
         sheet.setText(3, 9000, "старое");
         SheetSink sink(sheet);
         const auto result = ReadArticles::run(ctx, sink, c.from, c.to);
-        EXPECT_EQ(messages(ctx), c.shown);
+        EXPECT_EQ(messages(ctx, result), c.shown);
         EXPECT_EQ(sheet.rowCount(), c.rowCount);
         EXPECT_EQ(sheet.columnCount(), 15);
         EXPECT_EQ(result.rowsRead, c.codes.isEmpty() ? 1 : c.codes.size());
@@ -100,13 +104,13 @@ TEST(ReadArticlesSim, RowsOfEveryVariant) {
                                    : LinkSettings{"LAN", c.address, fast});
             ArticleSheet sheet;
             SheetSink sink(sheet);
-            ReadArticles::run(ctx, sink, "1", "100000");
+            const auto result = ReadArticles::run(ctx, sink, "1", "100000");
             EXPECT_EQ(ctx.linkState().protocolVariant, c.variant);
             EXPECT_EQ(sheet.columnCount(), c.columns);
             EXPECT_EQ(rowTexts(sheet, 1), c.row5);
             EXPECT_EQ(rowTexts(sheet, 2), c.row10);
             EXPECT_EQ(rowTexts(sheet, 3), c.row20);
-            EXPECT_EQ(messages(ctx), QStringList{"Ravik: ВЫПОЛНЕНО"});
+            EXPECT_EQ(messages(ctx, result), QStringList{"Ravik: ВЫПОЛНЕНО"});
             EXPECT_TRUE(ctx.log().contains("К О Д "));
         }
 }
@@ -141,7 +145,7 @@ TEST(ReadArticlesSim, StopReadsExactlyOneMoreArticle) {
         EXPECT_EQ(sheet.text(0, c.rowsRead), QString::number(c.rowsRead));
         EXPECT_EQ(sheet.text(0, c.rowsRead + 1), "");
         EXPECT_EQ(sheet.rowCount(), c.rowsRead + 2);
-        EXPECT_EQ(messages(ctx), QStringList{"Ravik: ВЫПОЛНЕНО"});
+        EXPECT_EQ(messages(ctx, result), QStringList{"Ravik: ВЫПОЛНЕНО"});
         sim.stop();
         EXPECT_EQ(articleRequests(sim, "N").size(), c.rowsRead - 1);
     }
@@ -211,7 +215,7 @@ TEST(ReadArticlesSim, SilentRegister) {
         SheetSink sink(sheet);
         const auto result = ReadArticles::run(ctx, sink, "1", "100000");
         EXPECT_EQ(result.outcome, Outcome::NoLink);
-        EXPECT_EQ(messages(ctx), QStringList{"Ravik: НЕТ Связи с РРО"});
+        EXPECT_EQ(messages(ctx, result), QStringList{"Ravik: НЕТ Связи с РРО"});
         EXPECT_EQ(sheet.rowCount(), c.rowCount);
         for (int i = 0; i < c.codes.size(); ++i) {
             EXPECT_EQ(sheet.text(0, i + 1), c.codes[i]);
@@ -229,9 +233,8 @@ TEST(ReadArticles, CodeRangeThatIsNoNumberIsToldBeforeAnythingIsSent) {
     SheetSink sink(sheet);
     const auto result = ReadArticles::run(ctx, sink, "1", "10а");
     EXPECT_EQ(result.outcome, Outcome::BadRange);
-    ASSERT_EQ(ctx.messages().size(), 1);
-    EXPECT_EQ(ctx.messages()[0].caption, "Ravik");
-    EXPECT_TRUE(ctx.messages()[0].text.contains("«по»"));
+    EXPECT_TRUE(ctx.messages().isEmpty()) << "the caller shows it";
+    EXPECT_TRUE(result.message.contains("«по»"));
     EXPECT_EQ(sheet.text(0, 1), "7");
     EXPECT_TRUE(ctx.log().isEmpty());
 }

@@ -56,8 +56,7 @@ TEST_P(WriteArticlesModes, LongRequestsDefaultsAndRowsNotVisited) {
     const QString stoppedAtRow4 = "запись остановлена на пустом коде в строке 4; ниже ещё 1 строк";
     EXPECT_EQ(result.message, "ВЫПОЛНЕНО\r\n" + stoppedAtRow4);
     EXPECT_EQ(result.rowsBelowEmptyCode, 1);
-    ASSERT_EQ(ctx.messages().size(), 1);
-    EXPECT_EQ(ctx.messages()[0].text, result.message);
+    EXPECT_TRUE(ctx.messages().isEmpty()) << "the caller shows the final message";
     const QStringList defaults{" ", "0.00", "1", "1", "1", "0.000", "1", "0", "0", "0", "0", "0", "1"};
     EXPECT_EQ(rowTexts(sheet, 2).mid(2), defaults);
     EXPECT_EQ(sheet.text(1, 2), "");
@@ -122,7 +121,6 @@ TEST_P(WriteArticlesModes, Variant0NameFieldCodeRangeAndRejections) {
     EXPECT_EQ(sink.shortenedNames(), (std::vector<ShortenedName>{{1, kName40, 20}, {2, kName40, 32}}))
         << "marked before the write, rejected or not";
     EXPECT_FALSE(result.message.contains("ВЫПОЛНЕНО"));
-    EXPECT_EQ(ctx.messages().last().text, result.message);
     EXPECT_EQ(sheet.rowCount(), 5);
 
     sim.stop();
@@ -229,9 +227,8 @@ TEST(DeleteArticlesSim, DeletesEverythingAndLeavesTheGrid) {
         SheetSink sink(sheet);
         BasicContext ctx({"LAN", address});
         const auto result = DeleteArticles::run(ctx, sink);
-        ASSERT_EQ(ctx.messages().size(), 1);
-        EXPECT_EQ(ctx.messages()[0].text, c.shown);
-        EXPECT_EQ(ctx.messages()[0].caption, "Ravik");
+        EXPECT_TRUE(ctx.messages().isEmpty());
+        EXPECT_EQ(result.message, c.shown);
         EXPECT_EQ(result.failed(), c.silentAfter >= 0);
         EXPECT_TRUE(sink.ukzVisible());
         EXPECT_EQ(ctx.counterText(), "0");
@@ -263,8 +260,7 @@ TEST(WriteArticlesSim, RegisterFallingSilentEndsTheWalk) {
     const auto result = WriteArticles::run(ctx, sink, sheet.rows(0, sheet.rowCount() - 1), "1", "100000");
 
     EXPECT_EQ(result.outcome, ArticleOutcome::NoLink);
-    ASSERT_EQ(ctx.messages().size(), 1);
-    EXPECT_EQ(ctx.messages()[0].text, "НЕТ Связи с РРО");
+    EXPECT_EQ(result.message, "НЕТ Связи с РРО");
     EXPECT_EQ(result.written, 1);
     EXPECT_EQ(result.toWrite, 3);
     EXPECT_EQ(sheet.rowCount(), ArticleSheet::kInitialRows + 1);
