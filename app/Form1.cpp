@@ -203,6 +203,9 @@ Form1::~Form1() {
 
 void Form1::shutDownOperations() {
     m_runner->shutDown();
+    if (m_journalCommands) {
+        m_journalCommands->shutDown();
+    }
 }
 
 void Form1::bind(Form2& data) {
@@ -215,7 +218,7 @@ void Form1::bind(Form2& data) {
     m_registerTab->bind(registers);
     m_journalTab->bind(data.journal());
     m_salesTab->bind(data.sales());
-    new JournalCommands(*m_journalTab, data, *m_context, *m_runner, this);
+    m_journalCommands = new JournalCommands(*m_journalTab, data, *m_context, *m_runner, m_workingFolder, this);
     new JournalDeleteCommands(*m_journalTab, data, *m_context, *m_runner, this, this);
     connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();

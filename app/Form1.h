@@ -16,6 +16,7 @@ class Form3;
 class Form4;
 class Form5;
 class IdentityCommands;
+class JournalCommands;
 class DictionaryTab;
 class JournalTab;
 class MainMenu;
@@ -60,6 +61,7 @@ public:
     // Register operations: their window-side context and the runner that keeps them off the window thread.
     WindowContext* context() const { return m_context; }
     OperationRunner* runner() const { return m_runner; }
+    JournalCommands* journalCommands() const { return m_journalCommands; }
     // Ends a running register operation and the worker thread; before the data form and its database go.
     void shutDownOperations();
 
@@ -126,6 +128,7 @@ private:
     WindowContext* m_context = nullptr;
     OperationRunner* m_runner = nullptr;
     IdentityCommands* m_identity = nullptr;
+    JournalCommands* m_journalCommands = nullptr;
     QLabel* m_label3 = nullptr;
     BrandColor m_brandColor = BrandColor::Initial;
     QLineEdit* m_dbEdit1 = nullptr;

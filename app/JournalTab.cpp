@@ -42,6 +42,10 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     m_refresh->setMinimumWidth(110);
     m_refresh->setEnabled(false);
     m_controlsLayout->addWidget(m_refresh);
+    m_refreshAll = new QPushButton(QStringLiteral("Обновить все"), m_controls);
+    m_refreshAll->setObjectName(QStringLiteral("RefreshAllButton"));
+    m_refreshAll->setToolTip(QStringLiteral("Считать КЛЭФ всех РРО таблицы, нескольких сразу"));
+    m_controlsLayout->addWidget(m_refreshAll);
     m_controlsLayout->addSpacing(12);
     m_controlsLayout->addWidget(new QLabel(QStringLiteral("С отчёта №"), m_controls));
     m_startNumber = new QLineEdit(QStringLiteral("1"), m_controls);
@@ -194,11 +198,12 @@ void JournalTab::setRefreshCaption(const QString& caption) {
     m_refresh->setText(caption);
 }
 
-void JournalTab::showProgress(const QString& what, qint64 done, qint64 total) {
+void JournalTab::showProgress(const QString& what, qint64 done, qint64 total, const QString& timeLeft) {
     m_progress->setRange(0, int(std::min<qint64>(total, 1 << 30)));
     m_progress->setValue(int(std::min<qint64>(done, 1 << 30)));
     m_progress->show();
-    m_progressText->setText(QStringLiteral("%1 %2 из %3").arg(what).arg(done).arg(total));
+    const QString text = QStringLiteral("%1 %2 из %3").arg(what).arg(done).arg(total);
+    m_progressText->setText(timeLeft.isEmpty() ? text : text + QStringLiteral(", ") + timeLeft);
 }
 
 void JournalTab::hideProgress() {

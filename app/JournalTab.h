@@ -26,6 +26,7 @@ public:
     // The strip above the grids: "Обновить", "С отчёта №", "Стоп" and the progress of a read.
     QPushButton* refreshButton() const { return m_refresh; }       // "Обновить"
     QPushButton* stopButton() const { return m_stop; }             // "Стоп" of the journal tab
+    QPushButton* refreshAllButton() const { return m_refreshAll; } // "Обновить все"
     QPushButton* deleteDataButton() const { return m_deleteData; } // "Удалить Данные"
     // The receipt grid's menu, opened by releasing the right mouse button over the grid: "Просмотр", "Удалить".
     QMenu* receiptMenu() const { return m_receiptMenu; }
@@ -43,7 +44,7 @@ public:
     // "Обновить " and the Z number of the document being read, or "Обновить".
     void setRefreshCaption(const QString& caption);
     // Z report or document k of n; a read that ended hides the display.
-    void showProgress(const QString& what, qint64 done, qint64 total);
+    void showProgress(const QString& what, qint64 done, qint64 total, const QString& timeLeft = QString());
     void hideProgress();
 
     QTableView* zReportGrid() const { return m_zGrid; }
@@ -65,6 +66,7 @@ private:
     JournalCascade* m_journal = nullptr;
     QWidget* m_controls = nullptr;
     QHBoxLayout* m_controlsLayout = nullptr;
+    QPushButton* m_refreshAll = nullptr;
     QPushButton* m_refresh = nullptr;
     QLineEdit* m_startNumber = nullptr;
     QPushButton* m_stop = nullptr;

@@ -26,6 +26,7 @@ public:
     // The active register's settings with the window's "Быстрый обмен".
     LinkSettings linkSettings() override;
     void setFastExchange(bool on) { m_fastExchange.store(on); }
+    bool fastExchange() const { return m_fastExchange.load(); }
     LinkState& linkState() override { return m_state; }
     void logLine(const QString& text) override;
     void traceLine(const QString& text) override;

@@ -11,6 +11,7 @@
 #include "JournalDeleteCommand.h"
 #include "JournalListCommand.h"
 #include "JournalReadCommand.h"
+#include "JournalStatusCommand.h"
 #include "JournalTextCommand.h"
 #include "RegistersCommand.h"
 #include "ReportCommand.h"
@@ -34,6 +35,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<JournalTextCommand>());
     list.push_back(std::make_unique<JournalDeleteCommand>());
     list.push_back(std::make_unique<JournalAuditCommand>());
+    list.push_back(std::make_unique<JournalStatusCommand>());
     list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<ReportCommand>());
     list.push_back(std::make_unique<BackupCommand>());

@@ -1,80 +1,22 @@
 #include "JournalReadCommand.h"
 
-#include "common/Formats.h"
-#include "journal/JournalReadSink.h"
-#include "journal/ReadJournal.h"
-#include "link/BasicContext.h"
-
-namespace {
-
-struct Options {
-    QString fromZ = QStringLiteral("1");
-    QString journalLog;
-    QString error;
-};
-
-Options parse(const QStringList& args) {
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if ((a == QLatin1String("--from-z") || a == QLatin1String("--journal-log")) && i + 1 < args.size()) {
-            (a == QLatin1String("--from-z") ? o.fromZ : o.journalLog) = args[++i];
-        } else {
-            o.error = QStringLiteral("неизвестный аргумент \"%1\"").arg(a);
-            return o;
-        }
-    }
-    const auto from = Formats::parseInteger(o.fromZ);
-    if (!from || *from < 1) {
-        o.error = QStringLiteral("--from-z ждёт номер Z-отчёта (целое число от 1), а не \"%1\"").arg(o.fromZ);
-    }
-    return o;
+QString JournalReadCommand::synopsis() const {
+    return m_one.synopsis() + QStringLiteral("\n       ravikpro-cli [--workdir DIR] journal read --all [ZN…] [--fast] "
+                                             "[--parallel N] [--from-z N]");
 }
-
-// Progress of the read on stderr, one line per step.
-class ProgressSink : public JournalReadSink {
-public:
-    explicit ProgressSink(QTextStream& err) : m_err(err) {}
-    void progress(JournalStage stage, qint64 done, qint64 total) override {
-        m_err << (stage == JournalStage::ZReports ? "Z-отчёт " : "документ ") << done << " из " << total << "\n";
-        m_err.flush();
-    }
-
-private:
-    QTextStream& m_err;
-};
-
-} // namespace
 
 QString JournalReadCommand::details() const {
-    return QStringLiteral(
-        "Читает Z-отчёты после последнего записанного (или с отчёта --from-z, если он дальше) и все документы\n"
-        "журнала после последнего записанного. Каждый документ записывается, только если прочитан целиком: после\n"
-        "обрыва или сбоя обмена следующее чтение продолжит с первого незаписанного, без потерь и повторов.\n"
-        "Один РРО одновременно читает только одна программа (окно, эта команда, другой ПК с той же базой).\n"
-        "--journal-log FILE  журнал разбора документов\n"
-        "Выход 0: чтение закончено (в том числе когда нового нет); 1: РРО не прочитан до конца (сказано, что\n"
-        "записано и какой документ не прочитан) или его уже читают.");
+    return m_one.details() +
+           QStringLiteral("\n--all  все РРО таблицы (или названные): РРО на разных портах и адресах читаются\n"
+                          "одновременно (не больше --parallel N), на одном порту — по очереди. По строке на РРО:\n"
+                          "ZN<TAB>ok<TAB>Z-отчётов: a, документов: b, ZN<TAB>ошибка<TAB>причина или\n"
+                          "ZN<TAB>занят<TAB>… (его читают в другом месте). Журнал запуска — в logs/ рабочей папки.\n"
+                          "Выход 0, когда все РРО прочитаны до конца, иначе 1.");
 }
 
-QString JournalReadCommand::checkRegisterArguments(const QStringList& args) const {
-    return parse(args).error;
-}
-
-int JournalReadCommand::runOnRegister(const QStringList& args, CommandContext& ctx, Database& db,
-                                      const RegisterRow& reg, BasicContext& op) {
-    const Options options = parse(args);
-    if (!options.journalLog.isEmpty() && !op.setJournalLogFile(options.journalLog)) {
-        ctx.err << "Не удалось открыть файл журнала разбора: " << options.journalLog << "\n";
-        return ExitUsage;
+int JournalReadCommand::execute(const QStringList& args, CommandContext& ctx) {
+    if (args.contains(QStringLiteral("--all"))) {
+        return m_all.execute(args, ctx);
     }
-    ProgressSink sink(ctx.err);
-    const ReadJournal::Result r = ReadJournal::run(op, db, sink, {reg.zn, options.fromZ});
-    if (r.linkError) {
-        printLinkError(ctx, reg, *r.linkError);
-    } else if (r.outcome == ReadJournal::Outcome::NotConnected) {
-        ctx.err << "РРО " << reg.zn << " не отвечает или не назвал себя\n";
-    }
-    ctx.err << "Записано Z-отчётов: " << r.zReports << ", документов: " << r.documents << "\n";
-    return r.failed() ? ExitFailure : ExitDone;
+    return m_one.execute(args, ctx);
 }

@@ -304,7 +304,14 @@ DbStatus Database::transaction(const std::function<DbStatus(QSqlDatabase&)>& wor
     if (!db.isOpen()) {
         return DbStatus::failure(error);
     }
-    if (!db.transaction()) {
+    // On SQLite the write lock is taken at the start (waiting the busy time-out for it): a transaction that began
+    // as a reader cannot become a writer once another connection has written, and fails at once.
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            return DbStatus::failure(begin.lastError().text());
+        }
+    } else if (!db.transaction()) {
         return DbStatus::failure(db.lastError().text());
     }
     DbStatus st = work(db);

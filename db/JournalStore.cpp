@@ -104,6 +104,20 @@ DbResult<qint64> JournalStore::lastZ(const QString& zn) {
     return maxOf(m_db, QStringLiteral("SELECT MAX(z) FROM tb_z WHERE zn = :zn"), zn);
 }
 
+DbResult<QDateTime> JournalStore::newestZDate(const QString& zn) {
+    auto q = Sql::run(m_db.connection(), QStringLiteral("SELECT MAX(data_z) FROM tb_z WHERE zn = :zn"), {{":zn", zn}});
+    if (!q) {
+        return DbStatus::failure(q.error());
+    }
+    if (q->next()) {
+        return Sql::toDateTime(q->value(0));
+    }
+    if (const DbStatus st = Sql::afterLastRow(*q); !st) {
+        return st;
+    }
+    return QDateTime();
+}
+
 DbStatus JournalStore::insertZReport(const ZReportRow& r) {
     return m_db.transaction([&](QSqlDatabase& db) -> DbStatus {
         const QVariant zn = Sql::text(r.zn, "tb_z", "zn");

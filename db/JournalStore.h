@@ -22,6 +22,8 @@ public:
     // Z reports
     // The highest stored Z-report number of a register; 0 when it has none.
     DbResult<qint64> lastZ(const QString& zn);
+    // The date of the newest stored Z report; invalid when there is none.
+    DbResult<QDateTime> newestZDate(const QString& zn);
     // A Z report whose (zn, z) is already stored is refused as a duplicate and nothing is written.
     DbStatus insertZReport(const ZReportRow& row);
     DbResult<QVector<ZReportRow>> zReports(const QString& zn);

@@ -54,9 +54,16 @@ constexpr std::array tbKf{
     Column{"kf", T::Double},
 };
 
+// One row per journal read that reached the register (what "journal status" tells: when a register was last read
+// to its end). Databases of older versions get it on their first open.
+constexpr std::array tbRead{
+    Column{"id_read", T::AutoNumber}, Column{"zn", T::Text, 20},      Column{"data_read", T::DateTime},
+    Column{"ok", T::Integer},         Column{"result", T::Text, 255},
+};
+
 const std::array kTables{
     Table{"tb_zn", tbZn}, Table{"tb_z", tbZ},       Table{"tb_ch", tbCh}, Table{"tb_pr", tbPr},
-    Table{"tb_k", tbK},   Table{"tb_type", tbType}, Table{"tb_kf", tbKf},
+    Table{"tb_k", tbK},   Table{"tb_type", tbType}, Table{"tb_kf", tbKf}, Table{"tb_read", tbRead},
 };
 
 constexpr std::array kIndexes{

@@ -32,8 +32,14 @@ inline QString noAnswer() {
 inline QString journalFault() {
     return QStringLiteral("РРО - проверте SD карту");
 }
-inline QString readFinished() {
-    return QStringLiteral("Чтение завершено");
+inline QString readFinished(int zReports, int documents) {
+    return QStringLiteral("Чтение завершено: Z-отчётов %1, документов %2").arg(zReports).arg(documents);
+}
+inline QString readStopped(int zReports, int documents, qint64 total) {
+    return QStringLiteral("Остановлено: записано Z-отчётов %1, документов %2 из %3")
+        .arg(zReports)
+        .arg(documents)
+        .arg(total);
 }
 // A read that could not take a document whole ends there: what was stored stays, nothing of that document is
 // stored, and the next read starts with it.

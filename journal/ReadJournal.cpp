@@ -6,6 +6,7 @@
 
 #include "common/Formats.h"
 #include "db/JournalStore.h"
+#include "db/ReadHistoryStore.h"
 #include "db/RegisterReadLock.h"
 #include "link/CheckRegister.h"
 #include "link/LinkMessages.h"
@@ -38,7 +39,7 @@ public:
     Result run();
 
 private:
-    // Ends the read with a message box (caption "Ravik") and the link closed.
+    // Ends the read with its message (caption "Ravik") and the link closed.
     Result& fail(Outcome outcome, const QString& message);
     // Sends one 114 request and logs its answer; empty when the register did not answer (the read has ended).
     std::optional<QString> request114(const QString& kind, qint64 z, const QString& logPrefix);
@@ -62,8 +63,8 @@ private:
 Result& ZReportReader::fail(Outcome outcome, const QString& message) {
     m_link.CloseLink();
     m_result.outcome = outcome;
+    m_result.caption = LinkMessages::ravik();
     m_result.message = message;
-    m_ctx.notify(LinkMessages::ravik(), message);
     return m_result;
 }
 
@@ -227,21 +228,15 @@ Result ZReportReader::run() {
     // The start number is read before anything is sent.
     const auto start = Formats::parseInteger(m_request.startNumber);
     if (!start) {
-        m_result.outcome = Outcome::BadStart;
-        m_result.message = JournalMessages::badStartNumber(m_request.startNumber);
-        m_ctx.notify(LinkMessages::ravik(), m_result.message);
-        return m_result;
+        return fail(Outcome::BadStart, JournalMessages::badStartNumber(m_request.startNumber));
     }
 
     // One read per register: a second one would move the register's journal cursor under this one's feet.
     RegisterReadLock lock(m_db, m_request.zn);
     if (!lock.acquire()) {
-        m_result.outcome = Outcome::Busy;
-        m_result.message = lock.error().isEmpty()
-                               ? JournalMessages::alreadyReading(m_request.zn, lock.holder(), lock.since())
-                               : JournalMessages::storeFailed(lock.error());
-        m_ctx.notify(LinkMessages::ravik(), m_result.message);
-        return m_result;
+        return fail(Outcome::Busy, lock.error().isEmpty()
+                                       ? JournalMessages::alreadyReading(m_request.zn, lock.holder(), lock.since())
+                                       : JournalMessages::storeFailed(lock.error()));
     }
 
     const CheckRegister::Result connect = CheckRegister::run(m_ctx);
@@ -251,19 +246,14 @@ Result ZReportReader::run() {
         m_result.linkError = connect.linkError;
         m_result.outcome = connect.linkError ? Outcome::LinkFailed : Outcome::NotConnected;
         if (connect.connected) {
-            m_result.outcome = Outcome::OtherRegister;
-            m_result.message = JournalMessages::otherRegister();
-            m_ctx.notify(LinkMessages::ravik(), m_result.message);
+            return fail(Outcome::OtherRegister, JournalMessages::otherRegister());
         }
         return m_result;
     }
 
     const auto lastStoredZ = m_store.lastZ(m_request.zn);
     if (!lastStoredZ) {
-        m_result.outcome = Outcome::StoreFailed;
-        m_result.message = JournalMessages::storeFailed(lastStoredZ.error());
-        m_ctx.notify(LinkMessages::ravik(), m_result.message);
-        return m_result;
+        return fail(Outcome::StoreFailed, JournalMessages::storeFailed(lastStoredZ.error()));
     }
     qint64 lastStored = *lastStoredZ;
 
@@ -316,8 +306,7 @@ Result ZReportReader::run() {
     const qint64 total = *registerLast - lastStored;
     for (qint64 z = lastStored + 1; z <= *registerLast; ++z) {
         if (m_ctx.stopRequested()) {
-            m_result.stopped = true;
-            break;
+            break; // the documents' loop ends at once too, once it knows how many there were
         }
         m_sink.progress(JournalStage::ZReports, z - lastStored, total);
         if (!readZReport(z)) {
@@ -325,16 +314,35 @@ Result ZReportReader::run() {
         }
     }
 
-    // "Стоп" ends the Z reports only: the documents are read all the same (a later "Стоп" ends those).
-    m_ctx.linkState().allowRun();
     ReceiptDownload::run(m_ctx, m_link, m_store, m_sink, m_request.zn, m_result);
     return m_result;
 }
 
 } // namespace
 
+OpStatus Result::status() const {
+    if (outcome == Outcome::Stopped) {
+        return OpStatus::cancelled(message);
+    }
+    if (failed()) {
+        return OpStatus::failure(!message.isEmpty() ? message
+                                 : linkError        ? linkError->message.simplified()
+                                                    : JournalMessages::noAnswer());
+    }
+    return {};
+}
+
 Result run(OperationContext& ctx, Database& db, JournalReadSink& sink, const Request& request) {
-    return ZReportReader(ctx, db, sink, request).run();
+    Result result = ZReportReader(ctx, db, sink, request).run();
+    if (result.outcome != Outcome::BadStart && result.outcome != Outcome::Busy) {
+        // What "journal status" tells from; a read is not failed for want of this row.
+        const DbStatus recorded = ReadHistoryStore(db).record(request.zn, QDateTime::currentDateTime(),
+                                                              !result.failed(), result.status().error());
+        if (!recorded) {
+            ctx.journalLogLine(recorded.error());
+        }
+    }
+    return result;
 }
 
 } // namespace ReadJournal

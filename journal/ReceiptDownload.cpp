@@ -87,8 +87,8 @@ void Download::fail(Outcome outcome, const QString& message) {
     m_link.CloseLink();
     m_sink.setRefreshCaption(kRefresh);
     m_result.outcome = outcome;
+    m_result.caption = LinkMessages::ravik();
     m_result.message = message;
-    m_ctx.notify(LinkMessages::ravik(), message);
 }
 
 void Download::failAt(qint64 n, Outcome outcome, const QString& why) {
@@ -302,9 +302,11 @@ void Download::run() {
     }
     m_highest = highest;
     m_total = std::max<qint64>(0, *last - highest);
+    m_result.documentsTotal = m_total;
+    bool stopped = m_ctx.stopRequested(); // pressed during the Z reports: no document is asked for
     for (qint64 n = highest + 1; n <= *last; ++n) {
         if (m_ctx.stopRequested()) {
-            m_result.stopped = true;
+            stopped = true;
             break;
         }
         m_sink.progress(JournalStage::Documents, n - highest, *last - highest);
@@ -318,11 +320,16 @@ void Download::run() {
         m_ctx.logLine(QStringLiteral("<Stop hex_=") + HexDump(reply));
         m_ctx.logLine(QStringLiteral("<out_a= ") + reply);
     }
-    m_sink.finished();
     m_sink.setRefreshCaption(kRefresh);
+    m_result.caption = LinkMessages::korvalt();
+    if (stopped) {
+        m_result.outcome = Outcome::Stopped;
+        m_result.message = JournalMessages::readStopped(m_result.zReports, m_result.documents, m_total);
+        return;
+    }
+    m_sink.finished();
     m_result.outcome = Outcome::Done;
-    m_result.message = JournalMessages::readFinished();
-    m_ctx.notify(LinkMessages::korvalt(), m_result.message);
+    m_result.message = JournalMessages::readFinished(m_result.zReports, m_result.documents);
 }
 
 } // namespace

@@ -67,7 +67,8 @@ TEST(JournalWindow, RefreshReadsTheJournalAndTheGridsFollow) {
 
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Korvalt");
-    EXPECT_EQ(f.boxes[0].text, "Чтение завершено");
+    EXPECT_TRUE(f.boxes[0].text.startsWith("Чтение завершено: Z-отчётов 1, документов "))
+        << f.boxes[0].text.toStdString();
     EXPECT_EQ(tab->refreshButton()->text(), "Обновить");
     EXPECT_TRUE(tab->refreshButton()->isEnabled());
     QSqlQueryModel* z = f.app->dataForm()->journal()->zReportModel();

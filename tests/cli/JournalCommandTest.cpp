@@ -1,6 +1,7 @@
 // ravikpro-cli journal read / list against the simulator over loopback LAN: what it prints, its exit codes, and
 // a read killed at any moment leaving nothing that the next read does not complete exactly.
 #include "CliRun.h"
+#include "JournalSim.h"
 #include "support/SimProcess.h"
 #include "support/TestSupport.h"
 
@@ -23,40 +24,6 @@
 #include <csignal>
 
 namespace {
-
-const QString kZn = QStringLiteral("КР00012345");
-
-// A register with `documents` receipts over two closed days (Z 1 and 2) and an open one.
-SimProcess::Options journalRegister(const QString& address, int documents, int variant = 0) {
-    SimProcess::Options o;
-    o.variant = variant;
-    o.lanAddress = address;
-    QJsonArray journal;
-    QJsonArray zReports;
-    for (int n = 1; n <= documents; ++n) {
-        const int z = 1 + (n - 1) * 3 / documents; // three days, the last one open
-        const QJsonArray records{
-            QJsonObject{{"kind", "sale"}, {"code", n}, {"name", QStringLiteral("Товар %1").arg(n)}, {"price", "10.00"}},
-            QJsonObject{{"kind", "sale"}, {"code", 100 + n}, {"name", "Пакет"}, {"price", "1.50"}},
-            QJsonObject{{"kind", "payment"}, {"amount", "11.50"}, {"name", "Готівка"}},
-            QJsonObject{{"kind", "end"}, {"amount", "11.50"}}};
-        journal.append(
-            QJsonObject{{"number", n},
-                        {"date", QStringLiteral("%1-12-26 10:%2:00").arg(10 + z).arg(n % 60, 2, 10, QChar('0'))},
-                        {"type", "F"},
-                        {"z", z},
-                        {"records", records}});
-    }
-    for (int z = 1; z <= 2; ++z) {
-        zReports.append(QJsonObject{{"z", z}, {"date", QStringLiteral("%1-12-26 21:00:00").arg(10 + z)}});
-    }
-    o.state = QJsonObject{{"identity", kZn},
-                          {"clock", "15-12-26 08:30:00"},
-                          {"nZreport", 2},
-                          {"zReports", zReports},
-                          {"journal", journal}};
-    return o;
-}
 
 struct Workdir {
     QTemporaryDir dir;
@@ -84,7 +51,7 @@ TEST(JournalCommand, ReadPrintsProgressAndListShowsWhatWasStored) {
 
     CliRun r = wd.run({"journal", "read", kZn});
     EXPECT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "Korvalt: Чтение завершено\n");
+    EXPECT_EQ(r.out, "Korvalt: Чтение завершено: Z-отчётов 2, документов 3\n");
     EXPECT_TRUE(r.err.contains("документ 3 из 3")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Записано Z-отчётов: ")) << r.err.toStdString();
 
@@ -236,7 +203,7 @@ TwoReads readTwiceAtOnce(const QString& folderA, const QString& folderB) {
 void expectOneReadOneRefused(const TwoReads& r, const SimProcess& sim, const QString& folder) {
     const auto run = [&](const QStringList& args) { return runCli(QStringList{"--workdir", folder} + args); };
     EXPECT_EQ(r.readerExit, 0) << r.readerOut.toStdString() << r.otherOut.toStdString();
-    EXPECT_EQ(r.readerOut, "Korvalt: Чтение завершено\n");
+    EXPECT_TRUE(r.readerOut.startsWith("Korvalt: Чтение завершено: Z-отчётов ")) << r.readerOut.toStdString();
     EXPECT_EQ(r.otherExit, 1);
     EXPECT_TRUE(r.otherOut.startsWith(QStringLiteral("Ravik: РРО %1 уже читается (").arg(kZn)))
         << r.otherOut.toStdString();

@@ -185,9 +185,9 @@ TEST_P(ReadFaultTable, EndsWholeOrAsAPrefixThatTheNextReadCompletes) {
     if (exitCode == 0) {
         EXPECT_EQ(after.zReports, whole.zReports);
         EXPECT_EQ(after.documents, whole.documents);
-        EXPECT_EQ(r.message, "Чтение завершено");
+        EXPECT_TRUE(r.message.startsWith("Чтение завершено: "));
     } else {
-        EXPECT_NE(r.message, "Чтение завершено");
+        EXPECT_FALSE(r.message.startsWith("Чтение завершено"));
         EXPECT_EQ(after.zReports, whole.zReports.mid(0, after.zReports.size()));
         EXPECT_EQ(after.documents, whole.documents.mid(0, after.documents.size())) << "whole documents, in order";
     }

@@ -77,9 +77,9 @@ TEST_P(ReadJournalSim, StoresTheRegistersJournal) {
     JournalReadSink sink;
     const ReadJournal::Result r = ReadJournal::run(ctx, db, sink, {QStringLiteral("КР00012345"), "1"});
     ASSERT_EQ(r.outcome, ReadJournal::Outcome::Done) << r.message.toStdString();
-    ASSERT_EQ(ctx.messages().size(), 1);
-    EXPECT_EQ(ctx.messages()[0].caption, "Korvalt");
-    EXPECT_EQ(ctx.messages()[0].text, "Чтение завершено");
+    EXPECT_TRUE(ctx.messages().isEmpty()) << "the caller shows the final message";
+    EXPECT_EQ(r.caption, "Korvalt");
+    EXPECT_EQ(r.message, QStringLiteral("Чтение завершено: Z-отчётов 1, документов %1").arg(r.documents));
 
     JournalStore store(db);
     const auto z = *store.zReports("КР00012345");

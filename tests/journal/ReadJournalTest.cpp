@@ -85,6 +85,9 @@ protected:
         for (const auto& m : ctx.messages()) {
             m_messages << m.caption + ": " + m.text;
         }
+        if (!r.message.isEmpty()) {
+            m_messages << r.caption + ": " + r.message; // the caller shows it
+        }
         m_log = ctx.log();
         m_journal = ctx.journal();
         m_ctx = nullptr;
@@ -149,7 +152,10 @@ TEST_F(ReadJournalTest, EmptyDatabaseReadsEveryZReportAndEveryDocument) {
     InProcessRegister reg(shop(3), 0, true);
     const ReadJournal::Result r = read(reg);
     EXPECT_EQ(r.outcome, Outcome::Done);
-    EXPECT_EQ(m_messages, QStringList{"Korvalt: Чтение завершено"});
+    EXPECT_EQ(
+        m_messages,
+        QStringList{
+            QStringLiteral("Korvalt: Чтение завершено: Z-отчётов 3, документов %1").arg(reg.state().journal.size())});
     EXPECT_EQ(storedZ(), (QList<qint64>{1, 2, 3}));
     EXPECT_EQ(reg.count(114), 9) << "three requests per Z report";
     EXPECT_EQ(r.zReports, 3);
@@ -497,18 +503,24 @@ TEST_F(ReadJournalTest, AnswersWithoutRecordsLeaveTheDocumentUnread) {
                   .arg(second));
 }
 
-TEST_F(ReadJournalTest, StopEndsTheZReportsOnlyThenTheDocumentsAfterTheCurrentOne) {
+TEST_F(ReadJournalTest, StopEndsTheWholeReadAfterTheStepInHand) {
     const SimState state = shop(3);
+    const qint64 total = state.journal.size();
     InProcessRegister reg(state, 0, true);
     m_sink.onProgress = [this](JournalStage stage, qint64 done) {
         if (stage == JournalStage::ZReports && done == 2) {
-            m_ctx->linkState().requestStop(); // read Z 2, then no more Z reports …
+            m_ctx->linkState().requestStop(); // read Z 2, then nothing more
         }
     };
     ReadJournal::Result r = read(reg);
-    EXPECT_EQ(r.outcome, Outcome::Done);
+    EXPECT_EQ(r.outcome, Outcome::Stopped);
     EXPECT_EQ(storedZ(), (QList<qint64>{1, 2}));
-    EXPECT_EQ(documents().size(), state.journal.size()) << "… but every document";
+    EXPECT_EQ(documents().size(), 0);
+    EXPECT_EQ(reg.count(125), 0);
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("Korvalt: Остановлено: записано Z-отчётов 2, документов 0 из %1").arg(total)});
+    EXPECT_TRUE(r.failed());
+    EXPECT_TRUE(r.status().isCancelled());
 
     SetUp();
     InProcessRegister again(state, 0, true);
@@ -518,10 +530,11 @@ TEST_F(ReadJournalTest, StopEndsTheZReportsOnlyThenTheDocumentsAfterTheCurrentOn
         }
     };
     r = read(again);
-    EXPECT_EQ(r.outcome, Outcome::Done);
-    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.outcome, Outcome::Stopped);
     EXPECT_EQ(documents().size(), 4);
     EXPECT_EQ(requested(again, 125, "0").size(), 4);
+    EXPECT_EQ(m_messages,
+              QStringList{QStringLiteral("Korvalt: Остановлено: записано Z-отчётов 3, документов 4 из %1").arg(total)});
 }
 
 // Registers that fall silent, drop answers, answer with errors or garbage: the read ends with a message or goes
