@@ -111,7 +111,7 @@ ReadAllWindow::ReadAllWindow(Database& db, QString logFolder, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    resize(980, 360);
+    resize(1180, 380);
 }
 
 ReadAllWindow::~ReadAllWindow() {
@@ -137,6 +137,7 @@ void ReadAllWindow::showStatus(int row) {
     setCell(row, ColLastRead, ReadStatus::lastReadText(*status));
     setCell(row, ColNewestZ, ReadStatus::newestZText(*status));
     setCell(row, ColAttention, status->attention.join(QStringLiteral("; ")));
+    m_model->item(row, ColAttention)->setToolTip(status->attention.join(u'\n'));
     if (!status->attention.isEmpty()) {
         m_model->item(row, ColAttention)->setForeground(QColor(0xB0, 0x20, 0x20));
     }
@@ -198,11 +199,15 @@ void ReadAllWindow::onFinished(int row, const ReadAllJournals::Report& report) {
     setCell(row, ColState, stateText(report.state));
     const QStringList parts = report.summaryLine().split(u'\t');
     setCell(row, ColResult, parts.value(2));
+    m_model->item(row, ColResult)->setToolTip(parts.value(2));
     setCell(row, ColTime, duration(report.elapsedMs));
     if (m_log) {
         m_log->write(report.summaryLine().replace(u'\t', u' '));
     }
     showStatus(row);
+    for (Column c : {ColState, ColZ, ColDocument, ColResult}) {
+        m_view->resizeColumnToContents(c);
+    }
 }
 
 void ReadAllWindow::onAllDone(const QVector<ReadAllJournals::Report>& reports) {
