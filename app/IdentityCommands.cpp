@@ -2,6 +2,7 @@
 
 #include "OperationRunner.h"
 #include "RegisterList.h"
+#include "RegisterModel.h"
 #include "WindowContext.h"
 
 #include "db/DbMessages.h"
@@ -18,24 +19,38 @@ IdentityCommands::IdentityCommands(OperationRunner& runner, WindowContext& conte
                                    Database* db, QObject* parent)
     : QObject(parent), m_runner(runner), m_context(context), m_registers(registers), m_db(db) {}
 
+bool IdentityCommands::refuseUnsavedRow() {
+    // The link settings are those stored: a row typed but not posted would be checked with what it held before
+    // (or, for a new row, with nothing), and the failure would name settings the user does not see.
+    if (!m_registers.model() || !m_registers.model()->isDirty()) {
+        return false;
+    }
+    emit refused(QStringLiteral("Строка РРО изменена, но не сохранена: сохраните строку РРО (✔) "
+                                "на вкладке \"Регистрация PPO\", затем повторите."));
+    return true;
+}
+
 bool IdentityCommands::checkRegister() {
-    if (!m_registers.hasActive()) {
+    if (!m_registers.hasActive() || refuseUnsavedRow()) {
         return false;
     }
     const QString zn = m_registers.activeRegister().zn;
     WindowContext* window = &m_context;
     QPointer<IdentityCommands> self(this);
     return m_runner.start(QStringLiteral("проверить РРО"), [window, self, zn](OperationContext& ctx) {
-        const CheckRegister::Result r = CheckRegister::run(ctx);
+        // A port or address that cannot be opened is told in the box that offers "Диагностика": one box.
+        const CheckRegister::Result r = CheckRegister::run(ctx, false);
         if (r.connected) {
             return;
         }
         const LinkSettings settings = ctx.linkSettings();
-        window->postToWindow([self, zn, settings] {
+        const QString failure = r.linkError ? linkErrorText(ctx, *r.linkError) : QString();
+        window->postToWindow([self, zn, settings, failure] {
             if (self) {
                 // Queued behind the end of this operation, so that "Диагностика" can start its own.
                 QMetaObject::invokeMethod(
-                    self, [self, zn, settings] { emit self->diagnosisOffered(zn, settings); }, Qt::QueuedConnection);
+                    self, [self, zn, settings, failure] { emit self->diagnosisOffered(zn, settings, failure); },
+                    Qt::QueuedConnection);
             }
         });
     });
@@ -66,7 +81,7 @@ bool IdentityCommands::diagnose(const QString& zn, const LinkSettings& settings)
 }
 
 bool IdentityCommands::readHeader() {
-    if (!m_registers.hasActive()) {
+    if (!m_registers.hasActive() || refuseUnsavedRow()) {
         return false;
     }
     const qint64 id = m_registers.activeRegister().id;
