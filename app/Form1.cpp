@@ -149,8 +149,10 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_memo2->hide();
 
     setCentralWidget(central);
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    m_designSize = size();
+    // The designed size is the default and the least; the grids and the chart take what the user adds.
+    setMinimumSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    resize(minimumSize());
+    m_designSize = minimumSize();
     move(100, 40);
 
     connect(m_menu->showJournal, &QAction::toggled, this, [this](bool on) { setTabShown(m_journalTab, on); });
@@ -519,8 +521,13 @@ void Form1::fitToScreen(const QRect& screen, const QRect& available) {
     // The corner of the available area: (0, 0) unless a panel of the desktop lies along the top or left edge.
     move(available.topLeft());
     const QSize frame = frameGeometry().size() - geometry().size();
-    WindowScaler::apply(
-        this, fittedScalePercent(fullScreenScalePercent(screen.width()), m_designSize, frame, available.size()));
+    const int percent =
+        fittedScalePercent(fullScreenScalePercent(screen.width()), m_designSize, frame, available.size());
+    WindowScaler::apply(this, percent);
+    // The scaled design rarely fits the area exactly: the window takes all of it, so no strip of the desktop shows.
+    if (percent > 100) {
+        resize(size().expandedTo(available.size() - frame));
+    }
 }
 
 void Form1::restart() {

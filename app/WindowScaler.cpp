@@ -75,6 +75,19 @@ void scaleHeader(QHeaderView* header, int percent) {
     }
 }
 
+// A window the user may resize has its design size as its least size and as the size it is scaled from (so 100
+// puts the default size back, whatever the user had made of it).
+void scaleWindowSize(QWidget* root, int percent) {
+    if (root->minimumSize() == root->maximumSize()) {
+        scaleFixedSize(root, percent);
+        return;
+    }
+    const QSize least = design<QSize>(root, "_designMinimumSize", root->minimumSize());
+    const QSize size(scaled(least.width(), percent), scaled(least.height(), percent));
+    root->setMinimumSize(size);
+    root->resize(size);
+}
+
 } // namespace
 
 void apply(QWidget* root, int percent) {
@@ -85,9 +98,12 @@ void apply(QWidget* root, int percent) {
         recordHeader(header);
     }
     scaleFont(root, true, percent);
-    scaleFixedSize(root, percent);
+    scaleWindowSize(root, percent);
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        scaleFont(w, styleSheet || w->testAttribute(Qt::WA_SetFont) || w->property("_designPointSize").isValid(),
+        // A pop-up menu is a window of its own and takes no font from the menu bar it drops from.
+        scaleFont(w,
+                  styleSheet || w->isWindow() || w->testAttribute(Qt::WA_SetFont) ||
+                      w->property("_designPointSize").isValid(),
                   percent);
         scaleFixedSize(w, percent);
         if (auto* header = qobject_cast<QHeaderView*>(w)) {
