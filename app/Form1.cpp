@@ -22,6 +22,7 @@
 #include "MainMenu.h"
 #include "MessageBox.h"
 #include "OperationRunner.h"
+#include "ProgramVersion.h"
 #include "ReceiptViewCommands.h"
 #include "RegisterList.h"
 #include "RegisterTab.h"
@@ -66,7 +67,7 @@
 #include <utility>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v2.0 (2025) ");
+const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v%1 (2025) ").arg(programVersion());
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 
 // The window was designed in Tahoma; where it is missing (Linux), DejaVu Sans Condensed is about as wide. The

@@ -39,6 +39,15 @@ int width(const QTableView* view, const Column& col) {
     return w;
 }
 
+bool isEmptyColumn(const QAbstractItemModel* model, int column) {
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (!model->index(r, column).data().toString().trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void apply(QTableView* view, std::initializer_list<Column> columns) {
@@ -62,7 +71,7 @@ void apply(QTableView* view, std::initializer_list<Column> columns) {
             continue;
         }
         model->setHeaderData(c, Qt::Horizontal, col.caption);
-        view->setColumnHidden(c, col.hidden);
+        view->setColumnHidden(c, col.hidden || (col.hiddenWhenEmpty && isEmptyColumn(model, c)));
         view->setColumnWidth(c, width(view, col));
         if (col.format != Format::Plain) {
             view->setItemDelegateForColumn(c, new FormatDelegate(col.format, view));

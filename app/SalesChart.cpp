@@ -60,16 +60,23 @@ void SalesChart::setDays(const std::vector<SalesView::DaySum>& days) {
     }
     m_series->replace(points);
     m_series->setPointsVisible(points.size() <= kMaxDotted);
-    // One day (or none) still needs a span to draw in.
-    const QDate first = days.empty() ? QDate::currentDate() : days.front().day;
-    const QDate last = days.empty() ? first : days.back().day;
-    m_x->setRange(QDateTime(first.addDays(first == last ? -1 : 0), QTime(0, 0)),
-                  QDateTime(last.addDays(1), QTime(0, 0)));
+    // Nothing to plot: no scale that would name days the filter did not ask for.
+    m_x->setVisible(!days.empty());
+    m_y->setVisible(!days.empty());
+    if (days.empty()) {
+        return;
+    }
+    // The days shown and no other: from the first one's start to the last one's end (the filter's days hold them).
+    const QDate first = days.front().day;
+    const QDate last = days.back().day;
+    m_x->setTickCount(first == last ? 2 : 3);
+    m_x->setFormat(first == last ? QStringLiteral("dd-MM-yy hh:mm") : QStringLiteral("dd-MM-yy"));
+    m_x->setRange(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59, 59)));
     double bottom = 0;
     for (const QPointF& p : points) {
         bottom = std::min(bottom, p.y()); // returns can make a day negative
     }
-    // An empty plot still gets a scale of whole numbers; small amounts show their kopecks.
+    // A flat plot still gets a scale of whole numbers; small amounts show their kopecks.
     if (top <= bottom) {
         top = bottom + 100;
     }
