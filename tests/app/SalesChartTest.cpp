@@ -43,4 +43,12 @@ TEST(SalesChart, TheDateScaleCoversTheShownDaysOnly) {
     EXPECT_FALSE(x->isVisible()) << "no scale for an empty result";
     EXPECT_FALSE(y->isVisible());
     EXPECT_TRUE(chart.points().isEmpty());
+
+    // The plot's texts follow the widget's font, as "На весь Экран" scales it.
+    const qreal labels = x->labelsFont().pointSizeF();
+    QFont big = chart.font();
+    big.setPointSizeF(chart.font().pointSizeF() * 2);
+    chart.setFont(big);
+    EXPECT_DOUBLE_EQ(x->labelsFont().pointSizeF(), labels * 2);
+    EXPECT_DOUBLE_EQ(chart.chart()->titleFont().pointSizeF(), big.pointSizeF() * 8 / 9);
 }
