@@ -11,6 +11,7 @@
 #include "app/SalesTab.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -62,6 +63,8 @@ TEST(WindowResize, FullScreenFillsTheAreaScalesTheMenusAndPutsThemBack) {
     const QSize design = w->size();
     const qreal barPoints = w->menuBar()->font().pointSizeF();
     const qreal popupPoints = popup->font().pointSizeF();
+    QHeaderView* salesHeader = Parts::salesTab(w)->findChild<QTableView*>()->horizontalHeader();
+    const qreal headerPoints = salesHeader->font().pointSizeF();
 
     menu->fullScreen->setChecked(true);
     const QRect screen(0, 0, 1920, 1080);
@@ -70,9 +73,11 @@ TEST(WindowResize, FullScreenFillsTheAreaScalesTheMenusAndPutsThemBack) {
     EXPECT_EQ(w->frameGeometry(), screen);
     EXPECT_GT(w->menuBar()->font().pointSizeF(), barPoints * 1.5);
     EXPECT_GT(popup->font().pointSizeF(), popupPoints * 1.5) << "the drop-down menus grow too";
+    EXPECT_GT(salesHeader->font().pointSizeF(), headerPoints * 1.5) << "and the grids' captions";
 
     menu->fullScreen->setChecked(false);
     EXPECT_EQ(w->size(), design);
     EXPECT_DOUBLE_EQ(w->menuBar()->font().pointSizeF(), barPoints);
     EXPECT_DOUBLE_EQ(popup->font().pointSizeF(), popupPoints);
+    EXPECT_DOUBLE_EQ(salesHeader->font().pointSizeF(), headerPoints);
 }
