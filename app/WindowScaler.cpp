@@ -57,8 +57,10 @@ QList<int> sectionSizes(QHeaderView* header) {
     return sizes;
 }
 
-// Records the header's design sizes before anything is changed: a new default size resizes the sections too.
+// Records the header's design sizes and font before anything is changed: a new default size resizes the sections
+// too, and a grid's new font would reach its header first.
 void recordHeader(QHeaderView* header) {
+    design<qreal>(header, "_designPointSize", header->font().pointSizeF());
     design<int>(header, "_designDefaultSection", header->defaultSectionSize());
     design<QList<int>>(header, "_designSections", sectionSizes(header));
 }
@@ -100,10 +102,11 @@ void apply(QWidget* root, int percent) {
     scaleFont(root, true, percent);
     scaleWindowSize(root, percent);
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        // A pop-up menu is a window of its own and takes no font from the menu bar it drops from.
+        // A pop-up menu is a window of its own and takes no font from the menu bar it drops from; a grid's header
+        // does not always follow its grid's font (the sales grid's kept its design size): both are scaled themselves.
         scaleFont(w,
-                  styleSheet || w->isWindow() || w->testAttribute(Qt::WA_SetFont) ||
-                      w->property("_designPointSize").isValid(),
+                  styleSheet || w->isWindow() || qobject_cast<QHeaderView*>(w) != nullptr ||
+                      w->testAttribute(Qt::WA_SetFont) || w->property("_designPointSize").isValid(),
                   percent);
         scaleFixedSize(w, percent);
         if (auto* header = qobject_cast<QHeaderView*>(w)) {

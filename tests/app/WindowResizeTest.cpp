@@ -73,6 +73,9 @@ TEST(WindowResize, FullScreenFillsTheAreaScalesTheMenusAndPutsThemBack) {
     EXPECT_EQ(w->frameGeometry(), screen);
     EXPECT_GT(w->menuBar()->font().pointSizeF(), barPoints * 1.5);
     EXPECT_GT(popup->font().pointSizeF(), popupPoints * 1.5) << "the drop-down menus grow too";
+    // Shown for the first time only now (its widgets are polished at the scaled size).
+    Parts::pages(w)->setCurrentWidget(Parts::salesTab(w));
+    QTest::qWait(50);
     EXPECT_GT(salesHeader->font().pointSizeF(), headerPoints * 1.5) << "and the grids' captions";
 
     menu->fullScreen->setChecked(false);
