@@ -90,9 +90,9 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     m_audit = new JournalAuditPanel(vertical);
     vertical->addWidget(m_audit);
     // Shared as the two grids' columns need (the receipts' totals name the payment), and so when the window grows.
-    lower->setSizes({540, 500});
-    lower->setStretchFactor(0, 54);
-    lower->setStretchFactor(1, 50);
+    lower->setSizes({610, 430});
+    lower->setStretchFactor(0, 61);
+    lower->setStretchFactor(1, 43);
     vertical->setSizes({150, 220, 150});
     vertical->setChildrenCollapsible(false);
     lower->setChildrenCollapsible(false);
@@ -253,7 +253,8 @@ void JournalTab::applyZColumns() {
 void JournalTab::applyReceiptColumns() {
     GridColumns::apply(m_chGrid,
                        {
-                           {"z", QStringLiteral("Z отчёт"), Format::Plain, 55},
+                           // Every receipt shown is of the Z report chosen above: its number would only repeat it.
+                           {"z", QStringLiteral("Z отчёт"), Format::Plain, 55, true},
                            {"di_chek", QStringLiteral("номер"), Format::Plain, 55},
                            {"data_ch", QStringLiteral("время"), Format::DateTime, 118},
                            {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 125},
@@ -280,8 +281,9 @@ void JournalTab::applyReceiptColumns() {
 
 void JournalTab::applyLineColumns() {
     GridColumns::apply(m_prGrid, {
-                                     {"di_chek", QStringLiteral("ID чека"), Format::Plain, 55},
-                                     {"data_pr", QStringLiteral("время"), Format::DateTime, 118},
+                                     // A line's receipt number and time are those of the receipt chosen beside it.
+                                     {"di_chek", QStringLiteral("ID чека"), Format::Plain, 55, true},
+                                     {"data_pr", QStringLiteral("время"), Format::DateTime, 118, true},
                                      {"code_pr", QStringLiteral("код "), Format::Plain, 60},
                                      {"name_pr", QStringLiteral("товар"), Format::Plain, 140},
                                      {"tax_pr", QStringLiteral("налог"), Format::Plain, 40, true},
