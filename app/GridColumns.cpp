@@ -29,10 +29,11 @@ int fieldColumn(QAbstractItemModel* model, const char* field) {
     return -1;
 }
 
-// Wide enough for the caption and for a typical value, whatever font the style gives.
+// Wide enough for the caption (with a theme's padding, also when scaled) and for a typical value, whatever font the
+// style gives.
 int width(const QTableView* view, const Column& col) {
     const QFontMetrics fm = view->fontMetrics();
-    int w = std::max(col.width, fm.horizontalAdvance(col.caption) + 16);
+    int w = std::max(col.width, fm.horizontalAdvance(col.caption) + 22);
     if (col.format == Format::DateTime) {
         w = std::max(w, fm.horizontalAdvance(QStringLiteral("00-00-00 00:00:00")) + 12);
     }
