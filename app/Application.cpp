@@ -6,6 +6,7 @@
 #include "Form3.h"
 #include "Form4.h"
 #include "Form5.h"
+#include "MainMenu.h"
 #include "MessageBox.h"
 #include "WindowContext.h"
 #include "WorkingFolder.h"
@@ -26,9 +27,11 @@ std::optional<Application::Options> Application::parseArguments(const QStringLis
         const QString& a = args[i];
         if ((a == QLatin1String("--workdir") || a == QLatin1String("--screenshot")) && i + 1 < args.size()) {
             (a == QLatin1String("--workdir") ? o.workingFolder : o.screenshotFolder) = args[++i];
+        } else if (a == QLatin1String("--full-screen")) {
+            o.fullScreen = true;
         } else {
             *error = QStringLiteral("Неизвестный параметр: %1\n"
-                                    "Использование: ravikpro [--workdir ПАПКА] [--screenshot ПАПКА]")
+                                    "Использование: ravikpro [--workdir ПАПКА] [--screenshot ПАПКА] [--full-screen]")
                          .arg(a);
             return std::nullopt;
         }
@@ -95,4 +98,7 @@ void Application::start() {
     m_form5 = std::make_unique<Form5>();
     m_form1->bindUpdateWindow(*m_form5);
     m_form1->show();
+    if (m_options.fullScreen) {
+        m_form1->findChild<MainMenu*>()->fullScreen->setChecked(true);
+    }
 }

@@ -19,10 +19,11 @@ public:
     struct Options {
         QString workingFolder; // empty: the current directory
         QString screenshotFolder;
-        QDateTime startTime; // the start time (names the backup archive); empty: now
+        QDateTime startTime;     // the start time (names the backup archive); empty: now
+        bool fullScreen = false; // start with "На весь Экран" checked
     };
 
-    // Parses --workdir DIR and --screenshot DIR; unknown arguments are an error text.
+    // Parses --workdir DIR, --screenshot DIR and --full-screen; unknown arguments are an error text.
     static std::optional<Options> parseArguments(const QStringList& args, QString* error);
 
     explicit Application(Options options);

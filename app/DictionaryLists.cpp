@@ -53,6 +53,15 @@ QStringList DictionaryLists::typeNames() const {
     for (int r = 0; r < m_type->rowCount(); ++r) {
         out << m_type->data(m_type->index(r, c)).toString();
     }
+    if (out.isEmpty()) {
+        // A database made by this program has no abbreviations of its own (there is no editor for them): the pick
+        // list offers a shop's usual groups rather than nothing.
+        out = {QStringLiteral("Хліб"),    QStringLiteral("Молоко"), QStringLiteral("Сир"),  QStringLiteral("Масло"),
+               QStringLiteral("Ковбаса"), QStringLiteral("М'ясо"),  QStringLiteral("Риба"), QStringLiteral("Овочі"),
+               QStringLiteral("Фрукти"),  QStringLiteral("Цукор"),  QStringLiteral("Кава"), QStringLiteral("Чай"),
+               QStringLiteral("Вода"),    QStringLiteral("Сік"),    QStringLiteral("Пиво"), QStringLiteral("Вино"),
+               QStringLiteral("Пакет")};
+    }
     return out;
 }
 

@@ -87,8 +87,9 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
     m_dbGrid5->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* middle = new QVBoxLayout;
+    // The legend names the navigator's own buttons (its "−" and "✔"), so that each line can be found on the bar.
     auto* instructions = new QLabel(QStringLiteral("Для изменения Справочников\n+   добавить запись\n"
-                                                   "-    удалить запись\n/    сохранить изменения"),
+                                                   "−   удалить запись\n✔   сохранить изменения"),
                                     this);
     instructions->setObjectName(QStringLiteral("DictionaryHint"));
     middle->addSpacing(40);

@@ -32,13 +32,17 @@ DoctorWindow::DoctorWindow(QWidget* parent) : QDialog(parent) {
 void DoctorWindow::attach(IdentityCommands& identity, QWidget* parent) {
     QObject::connect(
         &identity, &IdentityCommands::diagnosisOffered, parent,
-        [&identity, parent](const QString& zn, const LinkSettings& link) {
-            if (MessageBox::question(parent, LinkMessages::ravik(),
-                                     QStringLiteral("РРО %1 не отвечает. Выполнить диагностику подключения?").arg(zn),
-                                     MessageBox::Default::No)) {
+        [&identity, parent](const QString& zn, const LinkSettings& link, const QString& linkFailure) {
+            const QString ask = QStringLiteral("Выполнить диагностику подключения?");
+            const QString text = linkFailure.isEmpty() ? QStringLiteral("РРО %1 не отвечает. ").arg(zn) + ask
+                                                       : linkFailure + QStringLiteral("\r\n\r\n") + ask;
+            const QString caption = linkFailure.isEmpty() ? LinkMessages::ravik() : LinkMessages::korvalt();
+            if (MessageBox::question(parent, caption, text, MessageBox::Default::No, MessageBox::Icon::Critical)) {
                 identity.diagnose(zn, link);
             }
         });
+    QObject::connect(&identity, &IdentityCommands::refused, parent,
+                     [parent](const QString& message) { MessageBox::warning(parent, LinkMessages::ravik(), message); });
     QObject::connect(&identity, &IdentityCommands::diagnosisReady, parent,
                      [parent](const QString& zn, const QString& report) {
                          auto* window = parent->findChild<DoctorWindow*>(QString(), Qt::FindDirectChildrenOnly);

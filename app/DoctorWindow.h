@@ -12,8 +12,9 @@ class DoctorWindow : public QDialog {
 public:
     explicit DoctorWindow(QWidget* parent = nullptr);
 
-    // When "проверить РРО" finds no register, asks whether to run "Диагностика" (No by default) and shows its
-    // checks in a window of `parent`.
+    // When "проверить РРО" finds no register, says why in one error box that asks whether to run "Диагностика"
+    // (No by default), and shows its checks in a window of `parent`; also shows why an identity command was
+    // refused.
     static void attach(IdentityCommands& identity, QWidget* parent);
 
     void showReport(const QString& zn, const QString& report);

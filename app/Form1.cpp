@@ -22,6 +22,7 @@
 #include "MainMenu.h"
 #include "MessageBox.h"
 #include "OperationRunner.h"
+#include "ProgramVersion.h"
 #include "ReceiptViewCommands.h"
 #include "RegisterList.h"
 #include "RegisterTab.h"
@@ -66,7 +67,7 @@
 #include <utility>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v2.0 (2025) ");
+const QString kTitle = QStringLiteral("Korvalt Ravik_PRO v%1 (2025) ").arg(programVersion());
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 
 // The window was designed in Tahoma; where it is missing (Linux), DejaVu Sans Condensed is about as wide. The
@@ -149,8 +150,10 @@ Form1::Form1(QString workingFolder, QWidget* parent) : QMainWindow(parent), m_wo
     m_memo2->hide();
 
     setCentralWidget(central);
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    m_designSize = size();
+    // The designed size is the default and the least; the grids and the chart take what the user adds.
+    setMinimumSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    resize(minimumSize());
+    m_designSize = minimumSize();
     move(100, 40);
 
     connect(m_menu->showJournal, &QAction::toggled, this, [this](bool on) { setTabShown(m_journalTab, on); });
@@ -522,8 +525,13 @@ void Form1::fitToScreen(const QRect& screen, const QRect& available) {
     // The corner of the available area: (0, 0) unless a panel of the desktop lies along the top or left edge.
     move(available.topLeft());
     const QSize frame = frameGeometry().size() - geometry().size();
-    WindowScaler::apply(
-        this, fittedScalePercent(fullScreenScalePercent(screen.width()), m_designSize, frame, available.size()));
+    const int percent =
+        fittedScalePercent(fullScreenScalePercent(screen.width()), m_designSize, frame, available.size());
+    WindowScaler::apply(this, percent);
+    // The scaled design rarely fits the area exactly: the window takes all of it, so no strip of the desktop shows.
+    if (percent > 100) {
+        resize(size().expandedTo(available.size() - frame));
+    }
 }
 
 void Form1::restart() {

@@ -37,6 +37,8 @@ Form4::Form4(QWidget* parent) : QMainWindow(parent) {
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("ChText"));
     m_text->setFont(receiptFont());
+    // The register's text as it printed it: read, selected and copied, never edited.
+    m_text->setReadOnly(true);
     // Lines longer than the window wrap: like the register's paper, the viewer has no horizontal scroll bar.
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCentralWidget(m_text);

@@ -1,6 +1,7 @@
 #include "Form5.h"
 
 #include "MessageBox.h"
+#include "ProgramVersion.h"
 #include "UpdateChecker.h"
 
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ Form5::Form5(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* versionRow = new QHBoxLayout;
     versionRow->addWidget(new QLabel(QStringLiteral("Версия программы: "), this));
-    m_current = new QLabel(QStringLiteral("1.0"), this);
+    m_current = new QLabel(programVersion(), this);
     m_current->setObjectName(QStringLiteral("CurrentVersion"));
     versionRow->addWidget(m_current);
     versionRow->addStretch(1);

@@ -29,14 +29,24 @@ int fieldColumn(QAbstractItemModel* model, const char* field) {
     return -1;
 }
 
-// Wide enough for the caption and for a typical value, whatever font the style gives.
+// Wide enough for the caption (with a theme's padding, also when scaled) and for a typical value, whatever font the
+// style gives.
 int width(const QTableView* view, const Column& col) {
     const QFontMetrics fm = view->fontMetrics();
-    int w = std::max(col.width, fm.horizontalAdvance(col.caption) + 16);
+    int w = std::max(col.width, fm.horizontalAdvance(col.caption) + 22);
     if (col.format == Format::DateTime) {
         w = std::max(w, fm.horizontalAdvance(QStringLiteral("00-00-00 00:00:00")) + 12);
     }
     return w;
+}
+
+bool isEmptyColumn(const QAbstractItemModel* model, int column) {
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (!model->index(r, column).data().toString().trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -62,7 +72,7 @@ void apply(QTableView* view, std::initializer_list<Column> columns) {
             continue;
         }
         model->setHeaderData(c, Qt::Horizontal, col.caption);
-        view->setColumnHidden(c, col.hidden);
+        view->setColumnHidden(c, col.hidden || (col.hiddenWhenEmpty && isEmptyColumn(model, c)));
         view->setColumnWidth(c, width(view, col));
         if (col.format != Format::Plain) {
             view->setItemDelegateForColumn(c, new FormatDelegate(col.format, view));

@@ -26,6 +26,8 @@ struct Column {
     Format format = Format::Plain;
     int width = 80;
     bool hidden = false;
+    // Hidden too while no row holds a value in it (a column that only some registers fill).
+    bool hiddenWhenEmpty = false;
 };
 
 // Applies captions, order, visibility, widths and formats. Call again after the model's columns change

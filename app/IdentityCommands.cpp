@@ -2,6 +2,7 @@
 
 #include "OperationRunner.h"
 #include "RegisterList.h"
+#include "RegisterModel.h"
 #include "WindowContext.h"
 
 #include "db/DbMessages.h"
@@ -18,23 +19,36 @@ IdentityCommands::IdentityCommands(OperationRunner& runner, WindowContext& conte
                                    Database* db, QObject* parent)
     : QObject(parent), m_runner(runner), m_context(context), m_registers(registers), m_db(db) {}
 
+bool IdentityCommands::refuseUnsavedRow() {
+    // The link settings are those stored: a row typed but not posted would be checked with what it held before
+    // (or, for a new row, with nothing), and the failure would name settings the user does not see.
+    if (!m_registers.model() || !m_registers.model()->isDirty()) {
+        return false;
+    }
+    emit refused(QStringLiteral("Строка РРО изменена, но не сохранена: сохраните строку РРО (✔) "
+                                "на вкладке \"Регистрация PPO\", затем повторите."));
+    return true;
+}
+
 bool IdentityCommands::checkRegister() {
-    if (!m_registers.hasActive()) {
+    if (!m_registers.hasActive() || refuseUnsavedRow()) {
         return false;
     }
     const QString zn = m_registers.activeRegister().zn;
     struct Checked {
         bool connected = false;
         LinkSettings settings;
+        QString failure; // a port or address that cannot be opened, told in the box that offers "Диагностика"
     };
     return m_runner.start(
         QStringLiteral("проверить РРО"),
         [](OperationContext& ctx) {
-            return Checked{CheckRegister::run(ctx).connected, ctx.linkSettings()};
+            const CheckRegister::Result r = CheckRegister::run(ctx, false);
+            return Checked{r.connected, ctx.linkSettings(), r.linkError ? linkErrorText(ctx, *r.linkError) : QString()};
         },
         [this, zn](const Checked& c) {
             if (!c.connected) {
-                emit diagnosisOffered(zn, c.settings); // the runner is free: "Диагностика" can start
+                emit diagnosisOffered(zn, c.settings, c.failure); // the runner is free: "Диагностика" can start
             }
         });
 }
@@ -61,7 +75,7 @@ bool IdentityCommands::diagnose(const QString& zn, const LinkSettings& settings)
 }
 
 bool IdentityCommands::readHeader() {
-    if (!m_registers.hasActive()) {
+    if (!m_registers.hasActive() || refuseUnsavedRow()) {
         return false;
     }
     const qint64 id = m_registers.activeRegister().id;

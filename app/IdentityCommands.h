@@ -34,12 +34,18 @@ signals:
     void headerForActive(const QString& inf);
     // A database statement failed; the text is for the user.
     void failed(const QString& message);
+    // The command was not started: the text says why and what to do first.
+    void refused(const QString& message);
     // "проверить РРО" found no register: the window offers "Диагностика" (once the check has ended).
-    void diagnosisOffered(const QString& zn, const LinkSettings& settings);
+    // `linkFailure`: why the port or address could not be opened, with what to check; empty when the link
+    // opened and the register did not answer.
+    void diagnosisOffered(const QString& zn, const LinkSettings& settings, const QString& linkFailure);
     // The checks of "Диагностика", numbered, with what to do.
     void diagnosisReady(const QString& zn, const QString& report);
 
 private:
+    // True (and `refused` emitted) while the register table holds edits not yet posted.
+    bool refuseUnsavedRow();
     void applyHeader(qint64 registerId, const ReadHeader::Result& result);
 
     OperationRunner& m_runner;

@@ -17,14 +17,17 @@ void fetchAll(QSqlQueryModel* model) {
     }
 }
 
-// The row whose `field` holds `keep`; else the first row; -1 when there is none.
-int rowToShow(const QSqlQueryModel* model, const char* field, std::optional<qint64> keep) {
+// The row whose `field` holds `keep`; else the first (or the last) row; -1 when there is none.
+int rowToShow(const QSqlQueryModel* model, const char* field, std::optional<qint64> keep, bool lastOtherwise = false) {
     for (int r = 0; keep && r < model->rowCount(); ++r) {
         if (model->record(r).value(QLatin1String(field)).toLongLong() == *keep) {
             return r;
         }
     }
-    return model->rowCount() > 0 ? 0 : -1;
+    if (model->rowCount() == 0) {
+        return -1;
+    }
+    return lastOtherwise ? model->rowCount() - 1 : 0;
 }
 
 } // namespace
@@ -44,7 +47,8 @@ JournalCascade::~JournalCascade() {
 
 void JournalCascade::setRegister(const QString& zn) {
     m_zn = zn;
-    reloadZReports(std::nullopt, std::nullopt);
+    // The owner looks for the last days first: the register's newest Z report is the one shown.
+    reloadZReports(std::nullopt, std::nullopt, true);
 }
 
 void JournalCascade::setModelQuery(QSqlQueryModel* model, DbResult<QSqlQuery>&& query) {
@@ -62,13 +66,13 @@ void JournalCascade::setModelQuery(QSqlQueryModel* model, DbResult<QSqlQuery>&& 
     }
 }
 
-void JournalCascade::reloadZReports(std::optional<qint64> keepZ, std::optional<qint64> keepDiChek) {
+void JournalCascade::reloadZReports(std::optional<qint64> keepZ, std::optional<qint64> keepDiChek, bool newest) {
     if (!m_db) {
         return;
     }
     // No active register: the query runs with an empty register and yields no rows, but keeps its columns.
     setModelQuery(m_z, JournalStore(*m_db).zReportsQuery(m_zn));
-    m_zRow = rowToShow(m_z, "z", keepZ);
+    m_zRow = rowToShow(m_z, "z", keepZ, newest);
     reloadReceipts(keepDiChek);
     emit zReportRowChanged(m_zRow);
 }
@@ -140,8 +144,5 @@ void JournalCascade::refresh() {
 }
 
 void JournalCascade::showNewestZReport() {
-    reloadZReports(std::nullopt, std::nullopt);
-    if (m_z->rowCount() > 1) {
-        setCurrentZRow(m_z->rowCount() - 1);
-    }
+    reloadZReports(std::nullopt, std::nullopt, true);
 }

@@ -14,8 +14,9 @@ template <typename T> class DbResult;
 
 // The journal's master-detail chain of the active register: its Z reports (qry_z, ascending z) -> the documents
 // of the current Z report (qry_ch, ascending di_chek) -> the lines of the current document (qry_pr). Changing a
-// master re-runs its details and moves each to its first row; a master without a current row leaves its details
-// empty. Knows no widget: the journal tab's grids bind to the models and the row signals.
+// master re-runs its details and moves each to its first row (a new register to its newest Z report); a master without
+// a current row leaves its details empty. Knows no widget: the journal tab's grids bind to the models and the row
+// signals.
 class JournalCascade : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     // The database to read (null: every view stays empty).
     void setDatabase(Database* db) { m_db = db; }
     Database* database() const { return m_db; }
-    // The active register; re-runs the chain from its first Z report.
+    // The active register; re-runs the chain from its newest Z report.
     void setRegister(const QString& zn);
     const QString& registerZn() const { return m_zn; }
 
@@ -51,7 +52,7 @@ signals:
     void failed(const QString& message);
 
 private:
-    void reloadZReports(std::optional<qint64> keepZ, std::optional<qint64> keepDiChek);
+    void reloadZReports(std::optional<qint64> keepZ, std::optional<qint64> keepDiChek, bool newest = false);
     void reloadReceipts(std::optional<qint64> keepDiChek);
     void reloadLines();
     void setModelQuery(QSqlQueryModel* model, DbResult<QSqlQuery>&& query);

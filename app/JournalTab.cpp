@@ -93,7 +93,10 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     lower->addWidget(m_prGrid);
     m_audit = new JournalAuditPanel(vertical);
     vertical->addWidget(m_audit);
-    lower->setSizes({470, 570});
+    // Shared as the two grids' columns need (the receipts' totals name the payment), and so when the window grows.
+    lower->setSizes({610, 430});
+    lower->setStretchFactor(0, 61);
+    lower->setStretchFactor(1, 43);
     vertical->setSizes({150, 220, 150});
     vertical->setChildrenCollapsible(false);
     lower->setChildrenCollapsible(false);
@@ -253,15 +256,19 @@ void JournalTab::applyZColumns() {
 }
 
 void JournalTab::applyReceiptColumns() {
-    GridColumns::apply(m_chGrid, {
-                                     {"z", QStringLiteral("Z отчёт"), Format::Plain, 55},
-                                     {"di_chek", QStringLiteral("номер"), Format::Plain, 55},
-                                     {"data_ch", QStringLiteral("время"), Format::DateTime, 118},
-                                     {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 125},
-                                     {"sum_ch", QStringLiteral("Итог"), Format::Plain, 70},
-                                     {"sum_ch2", QStringLiteral("округл."), Format::Plain, 55},
-                                     {"sum_ch3", QStringLiteral("-Скидка/+Наценка"), Format::Plain, 105},
-                                 });
+    GridColumns::apply(m_chGrid,
+                       {
+                           // Every receipt shown is of the Z report chosen above: its number would only repeat it.
+                           {"z", QStringLiteral("Z отчёт"), Format::Plain, 55, true},
+                           {"di_chek", QStringLiteral("номер"), Format::Plain, 55},
+                           {"data_ch", QStringLiteral("время"), Format::DateTime, 118},
+                           {"type_ch", QStringLiteral("Тип чека"), Format::Plain, 125},
+                           // The total with its way of payment: "1255.43 Готівка" whole.
+                           {"sum_ch", QStringLiteral("Итог"), Format::Plain,
+                            m_chGrid->fontMetrics().horizontalAdvance(QStringLiteral("00000.00 Готівка")) + 12},
+                           {"sum_ch2", QStringLiteral("округл."), Format::Plain, 55},
+                           {"sum_ch3", QStringLiteral("-Скидка/+Наценка"), Format::Plain, 105},
+                       });
     // The type in words, a cancelled receipt marked.
     const auto* model = qobject_cast<const QSqlQueryModel*>(m_chGrid->model());
     if (model) {
@@ -279,12 +286,14 @@ void JournalTab::applyReceiptColumns() {
 
 void JournalTab::applyLineColumns() {
     GridColumns::apply(m_prGrid, {
-                                     {"di_chek", QStringLiteral("ID чека"), Format::Plain, 55},
-                                     {"data_pr", QStringLiteral("время"), Format::DateTime, 118},
+                                     // A line's receipt number and time are those of the receipt chosen beside it.
+                                     {"di_chek", QStringLiteral("ID чека"), Format::Plain, 55, true},
+                                     {"data_pr", QStringLiteral("время"), Format::DateTime, 118, true},
                                      {"code_pr", QStringLiteral("код "), Format::Plain, 60},
                                      {"name_pr", QStringLiteral("товар"), Format::Plain, 140},
                                      {"tax_pr", QStringLiteral("налог"), Format::Plain, 40, true},
-                                     {"dep", QStringLiteral("отдел"), Format::Plain, 40},
+                                     // Only the 2021 journal format names a line's department.
+                                     {"dep", QStringLiteral("отдел"), Format::Plain, 40, false, true},
                                      {"price_pr", QStringLiteral("цена"), Format::Money, 65},
                                      {"qty_pr", QStringLiteral("кол-во"), Format::Qty, 60},
                                      {"sum_pr", QStringLiteral("сумма"), Format::Money, 70},

@@ -38,16 +38,23 @@ void MessageBox::critical(QWidget* parent, const QString& caption, const QString
     show(parent, caption, text, Icon::Critical);
 }
 
-bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text, Default defaultButton) {
+bool MessageBox::question(QWidget* parent, const QString& caption, const QString& text, Default defaultButton,
+                          Icon icon) {
     g_lastDefault = defaultButton;
     if (g_handler) {
-        g_handler(caption, text, Icon::Warning);
+        g_handler(caption, text, icon);
         const bool answer = g_nextAnswer && !g_unattended;
         g_nextAnswer = true;
         return answer;
     }
-    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+    const QMessageBox::StandardButton byDefault = defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes;
+    if (icon == Icon::Critical) {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(byDefault);
+        return box.exec() == QMessageBox::Yes;
+    }
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, byDefault) ==
+           QMessageBox::Yes;
 }
 
 void MessageBox::show(QWidget* parent, const QString& caption, const QString& text, Icon icon) {

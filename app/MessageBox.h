@@ -22,8 +22,9 @@ public:
 
     // Yes/No question; in tests the handler's answer comes from setNextAnswer (default yes). Questions before
     // anything that cannot be undone make No the default.
+    // `icon` Critical: the question follows a failure (the failure's text first, then the question).
     static bool question(QWidget* parent, const QString& caption, const QString& text,
-                         Default defaultButton = Default::Yes);
+                         Default defaultButton = Default::Yes, Icon icon = Icon::Warning);
 
     // Tests: boxes go to the handler instead of the screen; an empty handler restores the screen.
     static void setHandler(Handler handler);

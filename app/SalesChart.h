@@ -20,7 +20,12 @@ public:
     // Points as plotted: x in milliseconds of the local noon of each day, y the amount.
     QList<QPointF> points() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyFonts();
+
     QLineSeries* m_series = nullptr;
     QDateTimeAxis* m_x = nullptr;
     QValueAxis* m_y = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -43,6 +44,20 @@ const Theme* findTheme(const QString& name) {
     return nullptr;
 }
 
+// The platform styles paint disabled text light grey on light grey and white on a light blue selection: both are
+// darkened until they read (contrast 4.5 : 1 and more).
+QPalette readable(QPalette p) {
+    const QColor disabledText(0x68, 0x68, 0x68);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, disabledText);
+    }
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, QColor(0x2a, 0x6f, 0xa8));
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    return p;
+}
+
 QString platformStyle(const QString& name) {
     for (const QString& key : QStyleFactory::keys()) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
@@ -75,6 +90,7 @@ bool StyleManager::apply(const QString& name) {
             return false;
         }
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(QApplication::style()->standardPalette());
         app->setStyleSheet(QString::fromUtf8(file.readAll()));
         g_current = QString::fromUtf16(theme->name);
         g_dark = theme->dark;
@@ -85,6 +101,7 @@ bool StyleManager::apply(const QString& name) {
         return false;
     }
     QApplication::setStyle(QStyleFactory::create(key));
+    QApplication::setPalette(readable(QApplication::style()->standardPalette()));
     app->setStyleSheet(QString());
     g_current = key;
     g_dark = false;

@@ -115,6 +115,10 @@ void WindowContext::notify(const QString& caption, const QString& text) {
     callOnWindow([this, caption, text] { MessageBox::information(m_dialogParent, caption, text); });
 }
 
+void WindowContext::notifyError(const QString& caption, const QString& text) {
+    callOnWindow([this, caption, text] { MessageBox::critical(m_dialogParent, caption, text); });
+}
+
 void WindowContext::sleepMs(int ms) {
     // A wait of the protocol, cut short when the program closes.
     QDeadlineTimer deadline(ms);

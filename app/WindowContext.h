@@ -35,6 +35,7 @@ public:
     void reportConnection(ConnectionState state, const QString& title) override;
     void setPhase(OperationPhase phase) override;
     void notify(const QString& caption, const QString& text) override;
+    void notifyError(const QString& caption, const QString& text) override;
     void sleepMs(int ms) override;
     bool cancelled() const override { return m_cancelled.load(); }
 

@@ -57,8 +57,10 @@ QList<int> sectionSizes(QHeaderView* header) {
     return sizes;
 }
 
-// Records the header's design sizes before anything is changed: a new default size resizes the sections too.
+// Records the header's design sizes and font before anything is changed: a new default size resizes the sections
+// too, and a grid's new font would reach its header first.
 void recordHeader(QHeaderView* header) {
+    design<qreal>(header, "_designPointSize", header->font().pointSizeF());
     design<int>(header, "_designDefaultSection", header->defaultSectionSize());
     design<QList<int>>(header, "_designSections", sectionSizes(header));
 }
@@ -75,6 +77,19 @@ void scaleHeader(QHeaderView* header, int percent) {
     }
 }
 
+// A window the user may resize has its design size as its least size and as the size it is scaled from (so 100
+// puts the default size back, whatever the user had made of it).
+void scaleWindowSize(QWidget* root, int percent) {
+    if (root->minimumSize() == root->maximumSize()) {
+        scaleFixedSize(root, percent);
+        return;
+    }
+    const QSize least = design<QSize>(root, "_designMinimumSize", root->minimumSize());
+    const QSize size(scaled(least.width(), percent), scaled(least.height(), percent));
+    root->setMinimumSize(size);
+    root->resize(size);
+}
+
 } // namespace
 
 void apply(QWidget* root, int percent) {
@@ -85,9 +100,13 @@ void apply(QWidget* root, int percent) {
         recordHeader(header);
     }
     scaleFont(root, true, percent);
-    scaleFixedSize(root, percent);
+    scaleWindowSize(root, percent);
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        scaleFont(w, styleSheet || w->testAttribute(Qt::WA_SetFont) || w->property("_designPointSize").isValid(),
+        // A pop-up menu is a window of its own and takes no font from the menu bar it drops from; a grid's header
+        // does not always follow its grid's font (the sales grid's kept its design size): both are scaled themselves.
+        scaleFont(w,
+                  styleSheet || w->isWindow() || qobject_cast<QHeaderView*>(w) != nullptr ||
+                      w->testAttribute(Qt::WA_SetFont) || w->property("_designPointSize").isValid(),
                   percent);
         scaleFixedSize(w, percent);
         if (auto* header = qobject_cast<QHeaderView*>(w)) {

@@ -12,7 +12,7 @@ bool isConnectedIdentity(const QString& identity) {
     return !identity.isEmpty() && identity[0] == QChar(0x041A);
 }
 
-Result run(OperationContext& ctx) {
+Result run(OperationContext& ctx, bool tellLinkFailure) {
     Result result;
     LinkState& state = ctx.linkState();
     ctx.setPhase(OperationPhase::Connecting);
@@ -22,7 +22,7 @@ Result run(OperationContext& ctx) {
 
     RegisterLink link(ctx, LinkOperation::CheckRegister);
     if (const LinkOpen open = link.OpenLink(); !open) {
-        reportLinkError(ctx, open.error());
+        reportLinkError(ctx, open.error(), tellLinkFailure);
         result.linkError = open.error();
         return result;
     }

@@ -23,7 +23,8 @@ struct Result {
     bool linkOpened() const { return !linkError.has_value(); }
 };
 
-Result run(OperationContext& ctx);
+// `tellLinkFailure` false: a port or address that cannot be opened is not shown (the caller shows linkError).
+Result run(OperationContext& ctx, bool tellLinkFailure = true);
 
 // A connected register's identity number begins with the Cyrillic capital Ka (U+041A).
 bool isConnectedIdentity(const QString& identity);

@@ -38,4 +38,7 @@ private:
 
 // What the window and the tools do with a failed open: the message box of the row's style, and the brand label
 // back to "Korvalt" where the style says so.
-void reportLinkError(OperationContext& ctx, const LinkError& error);
+// `tell` false leaves the box to the caller, who shows linkErrorText in a box of its own.
+void reportLinkError(OperationContext& ctx, const LinkError& error, bool tell = true);
+// The error's message and, under it, what to check for the context's connection.
+QString linkErrorText(OperationContext& ctx, const LinkError& error);

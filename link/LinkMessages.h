@@ -33,4 +33,18 @@ inline QString notConnected() {
     return QStringLiteral("Нет подключения");
 }
 
+// Under a link failure: what the user should look at for this connection (type "LAN" or a port name); `tcpPort`
+// is the register's port the program reached for (5999 for commands, the web service's for its pages).
+inline QString whatToCheck(const QString& type, const QString& parameter, bool lan, int tcpPort = 5999) {
+    if (lan) {
+        return QStringLiteral("Проверьте адрес РРО «%1» в таблице РРО (вкладка \"Регистрация PPO\"), сетевой кабель "
+                              "и питание РРО, и что порт %2 не закрыт сетевым экраном.")
+            .arg(parameter)
+            .arg(tcpPort);
+    }
+    return QStringLiteral("Проверьте порт «%1» и скорость «%2» в таблице РРО (вкладка \"Регистрация PPO\"), кабель "
+                          "и питание РРО, и что порт не занят другой программой.")
+        .arg(type, parameter);
+}
+
 } // namespace LinkMessages

@@ -39,6 +39,8 @@ public:
 
     // A message box of the operation; returns once the user has closed it (at once when cancelled).
     virtual void notify(const QString& caption, const QString& text) = 0;
+    // The same for a failure the user has to mend (no link, no answer): the window shows it as an error.
+    virtual void notifyError(const QString& caption, const QString& text) { notify(caption, text); }
 
     // Fixed waits of the protocol go through here so that tests may count them.
     virtual void sleepMs(int ms) = 0;

@@ -44,7 +44,7 @@ Result run(OperationContext& ctx) {
         // line would make a wrong header just the same, so the first silence ends the read.
         if (answer == TextFunctions::NoAnswer()) {
             link.CloseLink();
-            ctx.notify(LinkMessages::ravik(), LinkMessages::noLink());
+            ctx.notifyError(LinkMessages::ravik(), LinkMessages::noLink());
             result.outcome = Outcome::NoAnswer;
             return result;
         }

@@ -22,8 +22,15 @@ QString withTab(const QByteArray& bytes) {
 
 } // namespace
 
-void reportLinkError(OperationContext& ctx, const LinkError& error) {
-    ctx.notify(error.caption, error.message);
+QString linkErrorText(OperationContext& ctx, const LinkError& error) {
+    const LinkSettings s = ctx.linkSettings();
+    return error.message + kBreak + LinkMessages::whatToCheck(s.type, s.parameter, s.isLan());
+}
+
+void reportLinkError(OperationContext& ctx, const LinkError& error, bool tell) {
+    if (tell) {
+        ctx.notifyError(error.caption, linkErrorText(ctx, error));
+    }
     if (error.resetsBrand) {
         ctx.reportConnection(ConnectionState::LinkFailed, QString());
     }

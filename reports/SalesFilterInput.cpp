@@ -1,13 +1,32 @@
 #include "SalesFilterInput.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace SalesFilterInput {
 
+namespace {
+// The tax groups by the letters the Z reports name them with; a line stores the group's number.
+const char16_t* const kGroupLetters[] = {u"А", u"Б", u"В", u"Г", u"Х"};
+} // namespace
+
 QStringList taxChoices() {
-    return {allTaxes(),          QStringLiteral("1"), QStringLiteral("2"),
-            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("0")};
+    QStringList out{allTaxes()};
+    for (const char16_t* letter : kGroupLetters) {
+        out << QString::fromUtf16(letter);
+    }
+    out << QStringLiteral("0");
+    return out;
+}
+
+QString taxValue(const QString& taxText) {
+    for (int i = 0; i < int(std::size(kGroupLetters)); ++i) {
+        if (taxText == QStringView(kGroupLetters[i])) {
+            return QString::number(i + 1);
+        }
+    }
+    return taxText;
 }
 
 QString allTaxes() {
@@ -37,7 +56,7 @@ SalesFilter make(const QDateTime& from, const QDateTime& to, const QString& taxT
     f.from = from;
     f.to = to;
     if (taxText != allTaxes()) {
-        f.tax = taxText;
+        f.tax = taxValue(taxText);
     }
     const auto a = code(codeLeft);
     const auto b = code(codeRight);

@@ -24,9 +24,11 @@ inline QDate firstFromDate() {
 
 // The tax box's choices; the first one, "все", applies no tax condition.
 QStringList taxChoices();
+// The tax text as lines store it: a group's letter А, Б, В, Г, Х is its number 1 to 5; anything else as typed.
+QString taxValue(const QString& taxText);
 QString allTaxes();
 
-// The filter: dates inclusive; the tax text compared as typed unless it is "все"; a code range only when both
+// The filter: dates inclusive; the tax text (taxValue) compared unless it is "все"; a code range only when both
 // boxes hold a number, in either order; lines of the receipt kinds given ("Тип чека").
 SalesFilter make(const QDateTime& from, const QDateTime& to, const QString& taxText, const QString& codeLeft,
                  const QString& codeRight, ReceiptKinds::Mask kinds = ReceiptKinds::kSales);

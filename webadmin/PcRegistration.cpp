@@ -4,6 +4,7 @@
 #include "PrintableText.h"
 #include "RegisterWebClient.h"
 
+#include "link/LinkMessages.h"
 #include "link/OperationContext.h"
 
 #include <optional>
@@ -18,21 +19,27 @@ const QString kErrorCaption = QStringLiteral("Ошибка");
 std::optional<QUrl> prepare(OperationContext& ctx, const Options& options) {
     const LinkSettings settings = ctx.linkSettings();
     if (!settings.isLan()) {
-        ctx.notify(kErrorCaption, QStringLiteral("Регистрация ПК выполняется только для РРО, подключённого по сети "
-                                                 "(LAN); у выбранного РРО подключение \"%1\"")
-                                      .arg(settings.type));
+        ctx.notifyError(kErrorCaption,
+                        QStringLiteral("Регистрация ПК выполняется только для РРО, подключённого по сети "
+                                       "(LAN); у выбранного РРО подключение \"%1\"")
+                            .arg(settings.type));
         return std::nullopt;
     }
     QString error;
     std::optional<QUrl> base = RegisterWebClient::baseAddress(settings.parameter, options.port, &error);
     if (!base) {
         ctx.traceLine(error);
-        ctx.notify(kErrorCaption, error);
+        ctx.notifyError(kErrorCaption, error);
     }
     return base;
 }
 
-void fetchWhiteList(OperationContext& ctx, const QUrl& base, const Options& options, Result& result) {
+const QString kNoLink = QStringLiteral("Нет связи с РРО. Проверте настройки");
+
+// `earlierFailure`: the registration request's failure, not yet shown. When the list fails as well, both are one
+// failure of the link and are told in one box, with what to check.
+void fetchWhiteList(OperationContext& ctx, const QUrl& base, const Options& options, Result& result,
+                    const QString& earlierFailure = QString()) {
     RegisterWebClient client(ctx, base, options);
     ctx.traceLine(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
     const RegisterWebClient::Reply reply = client.get(QStringLiteral("/cgi/tbl/whiteIP"));
@@ -42,8 +49,18 @@ void fetchWhiteList(OperationContext& ctx, const QUrl& base, const Options& opti
     if (!reply.ok) {
         const QString text = QStringLiteral("Список разрешённых адресов РРО не получен: %1").arg(reply.error);
         ctx.traceLine(text);
-        ctx.notify(kErrorCaption, text);
+        if (earlierFailure.isEmpty()) {
+            ctx.notifyError(kErrorCaption, text);
+            return;
+        }
+        const LinkSettings s = ctx.linkSettings();
+        ctx.notifyError(kErrorCaption, earlierFailure + QStringLiteral("\r\n\r\n") + reply.error +
+                                           QStringLiteral("\r\n\r\n") +
+                                           LinkMessages::whatToCheck(s.type, s.parameter, s.isLan(), base.port(80)));
         return;
+    }
+    if (!earlierFailure.isEmpty()) {
+        ctx.notifyError(kErrorCaption, earlierFailure);
     }
     result.whiteList = PrintableText::of(DecodeUtf8Text(reply.body));
     result.listed = true;
@@ -60,6 +77,7 @@ Result run(OperationContext& ctx, Action action, const Options& options) {
         return result;
     }
     result.started = true;
+    QString failure;
     const QString path =
         action == Action::Register ? QStringLiteral("/cgi/proc/register") : QStringLiteral("/cgi/proc/register?clear");
     {
@@ -75,10 +93,10 @@ Result run(OperationContext& ctx, Action action, const Options& options) {
         if (!reply.ok) {
             ctx.traceLine(QStringLiteral("Нет связи с РРО"));
             ctx.traceLine(reply.error);
-            ctx.notify(kErrorCaption, QStringLiteral("Нет связи с РРО. Проверте настройки"));
+            failure = kNoLink; // shown with the list's outcome
         }
     }
-    fetchWhiteList(ctx, *base, options, result);
+    fetchWhiteList(ctx, *base, options, result, failure);
     return result;
 }
 

@@ -19,6 +19,7 @@ struct AppFixture {
     struct Shown {
         QString caption;
         QString text;
+        MessageBox::Icon icon = MessageBox::Icon::Information;
     };
 
     QTemporaryDir dir;
@@ -26,7 +27,9 @@ struct AppFixture {
     QList<Shown> boxes;
 
     AppFixture() {
-        MessageBox::setHandler([this](const QString& c, const QString& t, MessageBox::Icon) { boxes.append({c, t}); });
+        MessageBox::setHandler([this](const QString& c, const QString& t, MessageBox::Icon i) {
+            boxes.append({c, t, i});
+        });
     }
     ~AppFixture() {
         app.reset();

@@ -264,16 +264,19 @@ TEST_F(DataFormTest, CascadeFollowsTheChosenRegister) {
     EXPECT_EQ(registers()->linkSettings().parameter, "115200");
     EXPECT_EQ(Parts::passEdit(main())->text(), "COM3");
     EXPECT_EQ(column(journal()->zReportGrid(), "z"), (QStringList{"2", "3", "4"}));
-    EXPECT_EQ(column(journal()->receiptGrid(), "di_chek"), (QStringList{"20", "21", "22"}));
-    EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), (QStringList{"хліб", "молоко"}));
-    EXPECT_EQ(journal()->zReportGrid()->currentIndex().row(), 0);
-    EXPECT_EQ(journal()->receiptGrid()->currentIndex().row(), 0);
+    // The register's newest Z report is shown first; it has no receipts.
+    EXPECT_EQ(journal()->zReportGrid()->currentIndex().row(), 2);
+    EXPECT_EQ(journal()->receiptGrid()->model()->rowCount(), 0);
 
     // Moving in the grids walks the chain.
+    QTableView* zg = journal()->zReportGrid();
+    zg->setCurrentIndex(zg->model()->index(0, zg->currentIndex().column()));
+    EXPECT_EQ(column(journal()->receiptGrid(), "di_chek"), (QStringList{"20", "21", "22"}));
+    EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), (QStringList{"хліб", "молоко"}));
+    EXPECT_EQ(journal()->receiptGrid()->currentIndex().row(), 0);
     QTableView* rg = journal()->receiptGrid();
     rg->setCurrentIndex(rg->model()->index(2, rg->currentIndex().column()));
     EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), QStringList{"x"});
-    QTableView* zg = journal()->zReportGrid();
     zg->setCurrentIndex(zg->model()->index(1, zg->currentIndex().column()));
     EXPECT_EQ(column(journal()->receiptGrid(), "di_chek"), QStringList{"30"});
     EXPECT_EQ(column(journal()->lineGrid(), "name_pr"), QStringList{"z"});

@@ -94,8 +94,22 @@ TEST_F(DictionaryTabTest, LaidOutWithTheListsOfTheDatabase) {
     EXPECT_EQ(caption(grid6(), column(grid6(), "kf")), "Код УКТ ВЭД");
     EXPECT_TRUE(grid6()->isColumnHidden(column(grid6(), "id_kf")));
     EXPECT_EQ(grid5()->toolTip(), "нажать ПКМ - Удалить");
-    EXPECT_EQ(Parts::find<QLabel>(tab(), "DictionaryHint")->text(),
-              "Для изменения Справочников\n+   добавить запись\n-    удалить запись\n/    сохранить изменения");
+    const QString legend = Parts::find<QLabel>(tab(), "DictionaryHint")->text();
+    EXPECT_EQ(legend, "Для изменения Справочников\n+   добавить запись\n−   удалить запись\n✔   сохранить изменения");
+    // Each line of the legend begins with the caption of a button on the navigator bar, with its tool tip.
+    const struct {
+        const char* button;
+        const char* tip;
+    } legendButtons[] = {{"+", "Добавить запись"}, {"−", "Удалить запись"}, {"✔", "Сохранить изменения"}};
+    for (const auto& b : legendButtons) {
+        EXPECT_TRUE(legend.contains(QStringLiteral("\n") + QString::fromUtf8(b.button) + QStringLiteral("   ")))
+            << b.button;
+        bool onTheBar = false;
+        for (QToolButton* t : tab()->findChildren<QToolButton*>()) {
+            onTheBar = onTheBar || (t->text() == QString::fromUtf8(b.button) && t->toolTip() == b.tip);
+        }
+        EXPECT_TRUE(onTheBar) << b.button;
+    }
     QStringList labels;
     for (QLabel* l : tab()->findChildren<QLabel*>()) {
         labels << l->text();
@@ -184,6 +198,18 @@ TEST_F(DictionaryTabTest, RowsArePostedWhenTheUserMovesOn) {
     press(nav, DbNavigator::Action::Delete);
     EXPECT_FALSE(stored().contains("ВД=2201"));
     EXPECT_EQ(f.boxes.last().text, "Удалить запись?");
+}
+
+// A database the program has just made holds no abbreviations: the "Сокращение" pick list still offers some.
+TEST(DictionaryTabNewDatabase, TheAbbreviationPickListIsFilled) {
+    AppFixture f;
+    f.start();
+    QTableView* grid = Parts::dictionaryTab(f.app->mainWindow())->dictionaryGrid();
+    const int type = static_cast<TableModel*>(grid->model())->fieldIndex("type");
+    auto* typePick = qobject_cast<PickListDelegate*>(grid->itemDelegateForColumn(type));
+    ASSERT_NE(typePick, nullptr);
+    EXPECT_GE(typePick->items().size(), 10);
+    EXPECT_TRUE(typePick->items().contains("Хліб"));
 }
 
 } // namespace

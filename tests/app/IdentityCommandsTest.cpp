@@ -163,9 +163,46 @@ TEST(IdentityWindow, SilentRegisterKeepsTheWindowResponsiveAndTheHeader) {
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Ravik");
     EXPECT_EQ(f.boxes[0].text, "НЕТ Связи с РРО");
+    EXPECT_EQ(f.boxes[0].icon, MessageBox::Icon::Critical);
     EXPECT_EQ(f.tab()->infEdit()->toPlainText(), "старая шапка\n");
     EXPECT_FALSE(f.app->dataForm()->registers()->hasPendingEdits());
     EXPECT_EQ(f.storedInf(), "старая шапка\r\n");
+}
+
+// A register row typed but not posted is not checked with the stored settings it replaces: the user is told to
+// post it first, and nothing is started.
+TEST(IdentityWindow, AnUnpostedRegisterRowIsNotChecked) {
+    const struct {
+        const char* what;
+        bool newRow;
+    } cases[] = {{"a new row", true}, {"an edited row", false}};
+    for (const auto& c : cases) {
+        IdentityWindow f;
+        f.addRegister("COM3", "115200", {});
+        f.start();
+        Form1* w = f.window();
+        RegisterList* registers = f.app->dataForm()->registers();
+        RegisterModel* m = registers->model();
+        const int row = c.newRow ? registers->insert() : registers->activeRow();
+        if (c.newRow) {
+            m->setData(m->index(row, m->znColumn()), QStringLiteral("КР00099999"));
+        }
+        m->setData(m->index(row, m->passColumn()), QStringLiteral("LAN"));
+        m->setData(m->index(row, m->ipColumn()), QStringLiteral("127.0.91.41"));
+        ASSERT_TRUE(Parts::checkButton(w)->isEnabled()) << c.what;
+        Parts::checkButton(w)->click();
+        EXPECT_FALSE(w->runner()->isBusy()) << c.what;
+        ASSERT_EQ(f.boxes.size(), 1) << c.what;
+        EXPECT_EQ(f.boxes[0].caption, "Ravik");
+        EXPECT_TRUE(f.boxes[0].text.contains("сохраните строку РРО (✔)")) << f.boxes[0].text.toStdString();
+        EXPECT_FALSE(f.boxes[0].text.contains("Скорость")) << f.boxes[0].text.toStdString();
+        EXPECT_EQ(Parts::brandLabel(w)->text(), "Korvalt") << c.what;
+
+        f.boxes.clear();
+        EXPECT_FALSE(f.clickAndWait(f.tab()->readHeaderButton())) << c.what;
+        ASSERT_EQ(f.boxes.size(), 1) << c.what;
+        EXPECT_TRUE(f.boxes[0].text.contains("сохраните строку РРО (✔)")) << f.boxes[0].text.toStdString();
+    }
 }
 
 // A failed check offers "Диагностика"; its checks name the closed port and say what to do.
@@ -183,12 +220,15 @@ TEST(IdentityWindow, AFailedCheckOffersDiagnosis) {
     EXPECT_TRUE(report.startsWith("РРО КР00012345: LAN 127.0.91.40\n")) << report.toStdString();
     EXPECT_TRUE(report.contains("2. ✘ 127.0.91.40: порт 5999 закрыт (отказано в соединении)\n   Что делать: "))
         << report.toStdString();
-    QStringList texts;
-    for (const auto& b : f.boxes) {
-        texts << b.text;
-    }
-    EXPECT_TRUE(texts.contains("РРО КР00012345 не отвечает. Выполнить диагностику подключения?"))
-        << texts.join(" | ").toStdString();
+    // One failure, one box: the failure, what to check, and the offer, with the error icon.
+    ASSERT_EQ(f.boxes.size(), 1);
+    const QString text = f.boxes[0].text;
+    EXPECT_EQ(f.boxes[0].caption, "Korvalt");
+    EXPECT_EQ(f.boxes[0].icon, MessageBox::Icon::Critical);
+    EXPECT_TRUE(text.startsWith("Ошибка подключения #")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Проверьте адрес РРО «127.0.91.40»")) << text.toStdString();
+    EXPECT_TRUE(text.contains("порт 5999")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n\r\nВыполнить диагностику подключения?")) << text.toStdString();
     w->runner()->waitIdle();
 }
 

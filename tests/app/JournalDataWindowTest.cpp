@@ -171,7 +171,8 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     const int salesBefore = salesLines(data->sales());
     EXPECT_EQ(salesBefore, 4) << "the sales view shows the active register";
 
-    // "Удалить" asks first; No deletes nothing.
+    // "Удалить" asks first; No deletes nothing. (The tab opens on the newest Z report, 2: back to 1.)
+    selectRow(tab->zReportGrid(), rowOf(journal->zReportModel(), "z", 1));
     selectRow(tab->receiptGrid(), rowOf(journal->receiptModel(), "di_chek", 57));
     MessageBox::setNextAnswer(false);
     tab->deleteAction()->trigger();

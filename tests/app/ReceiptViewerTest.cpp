@@ -4,12 +4,14 @@
 #include "app/Form4.h"
 #include "app/MessageBox.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,16 @@ TEST(ReceiptViewer, LooksAsSpecified) {
         menu << a->text();
     }
     EXPECT_EQ(menu, QStringList({"Сохранить", "Очистить"}));
+
+    // The register's text cannot be typed over; "Очистить" still empties it.
+    viewer.appendLine("  ФІСКАЛЬНИЙ ЧЕК");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_X);
+    QTest::keyClick(text, Qt::Key_Backspace);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->toPlainText(), "  ФІСКАЛЬНИЙ ЧЕК");
+    viewer.findChild<QAction*>("ClearItem")->trigger();
+    EXPECT_EQ(text->toPlainText(), "");
 }
 
 TEST(ReceiptViewer, SaveFolderNameAndEnding) {

@@ -159,7 +159,7 @@ TEST_F(SalesTabTest, LaidOutAsTheShopKnowsIt) {
     for (int i = 0; i < tax->count(); ++i) {
         items << tax->itemText(i);
     }
-    EXPECT_EQ(items, (QStringList{"все", "1", "2", "3", "4", "0"}));
+    EXPECT_EQ(items, (QStringList{"все", "А", "Б", "В", "Г", "Х", "0"}));
     EXPECT_EQ(tax->currentText(), "все");
     EXPECT_TRUE(tax->isEditable());
     EXPECT_TRUE(part<QCheckBox>("chkAutoSort")->isChecked());
@@ -201,6 +201,9 @@ TEST_F(SalesTabTest, CodeAndTaxBoxes) {
         {"1 left, 100 right", "1", "100", "все", {"3", "50", "100"}},
         {"4 to 60", "60", "4", "все", {"50"}},
         {"tax 0", "", "", "0", {"3", "100"}},
+        {"group Б is the lines' tax 2", "", "", "Б", {"50"}},
+        {"the number typed", "", "", "2", {"50"}},
+        {"group А: none", "", "", "А", {}},
         {"tax typed as text", "", "", "1' OR '1'='1", {}},
         {"thirty digits", QString(30, u'9'), "1", "все", {"3", "50", "100"}},
     };

@@ -71,7 +71,8 @@ struct UpdateWindow {
 TEST(UpdateWindow, StartsEmptyAsLaidOut) {
     Form5 w;
     EXPECT_EQ(w.windowTitle(), "Обновление");
-    EXPECT_EQ(w.currentVersionLabel()->text(), "1.0");
+    // The version the main window's title names.
+    EXPECT_EQ(w.currentVersionLabel()->text(), "2.0");
     EXPECT_EQ(w.availableLabel()->text(), "Доступна версия: ");
     EXPECT_EQ(w.downloadButton()->text(), "Скачать обновление");
     EXPECT_FALSE(w.downloadButton()->isEnabled());
@@ -88,10 +89,10 @@ TEST(UpdateWindow, ThePublishedVersionDecidesTheNoticeAndTheButton) {
         bool newer;
         QString shown; // the text box
     } cases[] = {
-        {"1.0", false, "1.0\n1.0"},
-        {"1.0\n", true, "1.0\n\n1.0\n"},
-        {"2.0\nИсправлено чтение КЛЭФ\nНовый отчёт", true,
-         "2.0\nИсправлено чтение КЛЭФ\nНовый отчёт\n2.0\nИсправлено чтение КЛЭФ\nНовый отчёт"},
+        {"2.0", false, "2.0\n2.0"},
+        {"2.0\n", true, "2.0\n\n2.0\n"},
+        {"2.1\nИсправлено чтение КЛЭФ\nНовый отчёт", true,
+         "2.1\nИсправлено чтение КЛЭФ\nНовый отчёт\n2.1\nИсправлено чтение КЛЭФ\nНовый отчёт"},
     };
     for (const auto& c : cases) {
         UpdateServer server(QStringLiteral("127.0.20.2"));
@@ -131,7 +132,7 @@ TEST(UpdateWindow, ThePublishedVersionDecidesTheNoticeAndTheButton) {
 TEST(UpdateWindow, ADownloadShowsItsSizeAndWritesTheArchiveWhenComplete) {
     for (const int length : {1536, 2560}) {
         UpdateServer server(QStringLiteral("127.0.20.3"));
-        server.version = "2.0";
+        server.version = "2.1";
         server.archive = QByteArray(length, 'R');
         UpdateWindow u(server.url("/version.txt"), server.url("/update/Update.rar"));
         QList<AppFixture::Shown> boxes;

@@ -93,9 +93,32 @@ TEST(WebAdminWindow, TheRegisterGridOffersTheCommandsForLanRegistersAndRunsThemO
     ASSERT_EQ(f.boxes.size(), 2);
     EXPECT_EQ(f.boxes[0].caption, "Ошибка");
     EXPECT_EQ(f.boxes[0].text, "Нет связи с РРО. Проверте настройки");
+    EXPECT_EQ(f.boxes[0].icon, MessageBox::Icon::Critical);
     EXPECT_EQ(f.boxes[1].caption, "Ravik");
     EXPECT_EQ(f.boxes[1].text, WebRegister::whiteList());
     EXPECT_EQ(web.targets().count("/cgi/proc/register?clear"), 2);
+}
+
+// Nothing listens at the register's address: both requests fail, and that one failure is one error box that
+// says what to check.
+TEST(WebAdminWindow, NothingListeningIsOneErrorBox) {
+    WebAdminWindow f;
+    f.addRegister("КР00012345", "LAN", "127.0.20.9");
+    f.start();
+    auto* commands = f.window()->findChild<WebAdminCommands*>();
+    PcRegistration::Options options;
+    options.port = 5998; // closed on 127.0.20.9
+    commands->setOptions(options);
+    ASSERT_TRUE(commands->registerPc());
+    f.window()->runner()->waitIdle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].caption, "Ошибка");
+    EXPECT_EQ(f.boxes[0].icon, MessageBox::Icon::Critical);
+    EXPECT_TRUE(f.boxes[0].text.startsWith("Нет связи с РРО. Проверте настройки\r\n\r\n"))
+        << f.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.boxes[0].text.contains("Проверьте адрес РРО «127.0.20.9»")) << f.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.boxes[0].text.contains("порт 5998")) << f.boxes[0].text.toStdString();
 }
 
 TEST(WebAdminWindow, ClosingTheProgramEndsTheWaitOnASilentRegister) {

@@ -150,12 +150,16 @@ TEST(OpenLink, LanConnectFailure) {
     EXPECT_TRUE(open.error().resetsBrand);
     EXPECT_EQ(ctx.log(), QStringList({"LAN"}));
 
-    // What the operations do with it: the box of the row's style, and the brand label back to "Korvalt".
+    // What the operations do with it: the box of the row's style with what to check under it, and the brand label
+    // back to "Korvalt".
     ctx.reportConnection(ConnectionState::Connected, "К0001");
     reportLinkError(ctx, open.error());
     ASSERT_EQ(ctx.messages().size(), 1);
     EXPECT_EQ(ctx.messages()[0].caption, "Korvalt");
-    EXPECT_EQ(ctx.messages()[0].text, open.error().message);
+    EXPECT_EQ(ctx.messages()[0].text,
+              open.error().message +
+                  "\r\n\r\nПроверьте адрес РРО «127.0.0.1» в таблице РРО (вкладка \"Регистрация PPO\"), сетевой "
+                  "кабель и питание РРО, и что порт 5999 не закрыт сетевым экраном.");
     EXPECT_EQ(ctx.connection(), ConnectionState::LinkFailed);
     EXPECT_EQ(ctx.brandCaption(), "Korvalt");
 }
