@@ -30,7 +30,7 @@ inline QString receiptDiscounts() {
     return QStringLiteral("Скидки и наценки чеков");
 }
 inline QString spreadDiscounts() {
-    return QStringLiteral("Скидки и наценки на несколько групп");
+    return QStringLiteral("Скидки на несколько групп");
 }
 inline QString notRead() {
     return QStringLiteral("не прочитан");

@@ -86,6 +86,7 @@ public:
         for (size_t c = 0; c < widths.size(); ++c) {
             worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
         }
+        worksheet_set_row(m_ws, 0, 30, nullptr); // two lines of a wrapped header
         for (int c = 0; c < header.size(); ++c) {
             worksheet_write_string(m_ws, 0, lxw_col_t(c), header[c].toUtf8().constData(), m_styles.header);
         }
@@ -112,6 +113,8 @@ public:
         worksheet_write_datetime(m_ws, m_row, m_col++, &x, withTime ? m_f->dateTime : m_f->date);
     }
     void blank() { worksheet_write_blank(m_ws, m_row, m_col++, m_f->text); }
+    // Leaves the cell out, so that a long label on its left runs on over it.
+    void skip() { ++m_col; }
     void note(const QString& t) {
         row();
         worksheet_write_string(m_ws, m_row, 0, t.toUtf8().constData(), m_styles.note);
@@ -126,8 +129,8 @@ private:
 };
 
 void zSheet(lxw_workbook* wb, const Styles& st, const MonthData& m) {
-    std::vector<double> widths{13, 16, 7, 8};
-    widths.resize(4 + 2 * kGroups + 3, 12);
+    std::vector<double> widths{13, 16, 6, 7};
+    widths.resize(4 + 2 * kGroups + 3, 10.5);
     Sheet s(wb, st, MonthMessages::zSheet(), MonthMessages::zHeader(letters()), widths, true);
     if (m.isEmpty()) {
         s.note(MonthMessages::noData(m.month));
@@ -222,26 +225,26 @@ void articleSheet(lxw_workbook* wb, const Styles& st, const MonthData& m) {
     s.row(true);
     s.text(MonthMessages::articleLinesTotal());
     for (int i = 0; i < 4; ++i) {
-        s.blank();
+        s.skip();
     }
     s.money(m.articleLines);
     const Money net = m.turnover - m.returns;
     s.row();
     s.text(MonthMessages::receiptDiscounts());
     for (int i = 0; i < 4; ++i) {
-        s.blank();
+        s.skip();
     }
     s.money(net - m.articleLines);
     s.row(true);
     s.text(MonthMessages::total());
     for (int i = 0; i < 4; ++i) {
-        s.blank();
+        s.skip();
     }
     s.money(net);
 }
 
 void groupSheet(lxw_workbook* wb, const Styles& st, const MonthData& m) {
-    Sheet s(wb, st, MonthMessages::groupSheet(), MonthMessages::groupHeader(), {9, 14, 16, 14, 16, 14}, false);
+    Sheet s(wb, st, MonthMessages::groupSheet(), MonthMessages::groupHeader(), {14, 14, 16, 14, 16, 16}, false);
     if (m.isEmpty()) {
         s.note(MonthMessages::noData(m.month));
         return;
@@ -267,9 +270,9 @@ void groupSheet(lxw_workbook* wb, const Styles& st, const MonthData& m) {
     if (placedTurnover != m.turnover || placedReturns != m.returns) {
         s.row();
         s.text(MonthMessages::spreadDiscounts());
-        s.blank();
+        s.skip();
         s.money(m.turnover - placedTurnover);
-        s.blank();
+        s.skip();
         s.money(m.returns - placedReturns);
     }
     s.row(true);

@@ -6,6 +6,7 @@
 #include "articles/XlsxReader.h"
 #include "common/Money.h"
 #include "db/Database.h"
+#include "db/DictionaryStore.h"
 #include "db/JournalStore.h"
 
 #include <QFile>
@@ -67,14 +68,12 @@ TEST(ExportMonthCommand, WorkbookAgreesWithTheZReportsAndTheAuditRule) {
     const CliRun audit = cli({"journal", "audit", kZn});
     ASSERT_EQ(audit.rc, 0) << audit.out.toStdString();
 
-    const QString file = dir.filePath("ноябрь.xlsx");
-    const CliRun r = cli({"export", "month", "2026-11", kZn, "--xlsx", file});
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-
     QVector<ZReportRow> stored;
     {
         Database db(DatabaseConfig::fromWorkingFolder(dir.path()));
         ASSERT_TRUE(db.open().ok());
+        // The dictionary names bread only.
+        ASSERT_TRUE(DictionaryStore(db).addEntry({0, QString(), QStringLiteral("Хліб"), 1905.0}).ok());
         const auto all = JournalStore(db).zReports(kZn);
         ASSERT_TRUE(all.ok());
         for (const ZReportRow& z : *all) {
@@ -84,6 +83,9 @@ TEST(ExportMonthCommand, WorkbookAgreesWithTheZReportsAndTheAuditRule) {
         }
     }
     ASSERT_GT(stored.size(), 3);
+    const QString file = dir.filePath("ноябрь.xlsx");
+    const CliRun r = cli({"export", "month", "2026-11", kZn, "--xlsx", file});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
 
     // Z sheet: one row per Z report of November, each group's turnover and returns as the register gave them.
     const WorkbookTable z = sheet(file, "Z-отчёты");
@@ -121,6 +123,13 @@ TEST(ExportMonthCommand, WorkbookAgreesWithTheZReportsAndTheAuditRule) {
     EXPECT_EQ(money(days, dayTotal, 5), net);
     const WorkbookTable articles = sheet(file, "По товарам");
     EXPECT_EQ(articles.text(0, 2), "УКТ ЗЕД");
+    int coded = 0;
+    for (int row = 1; row < rowOf(articles, "Итого по строкам"); ++row) {
+        const bool bread = articles.text(row, 1).contains(QStringLiteral("Хліб"));
+        EXPECT_EQ(articles.text(row, 2), bread ? "1905" : "") << articles.text(row, 1).toStdString();
+        coded += bread;
+    }
+    EXPECT_GT(coded, 0);
     EXPECT_EQ(money(articles, rowOf(articles, "Итого"), 5), net);
     Money lines;
     for (int row = 1; row < rowOf(articles, "Итого по строкам"); ++row) {
