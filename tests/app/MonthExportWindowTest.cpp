@@ -8,6 +8,7 @@
 #include "db/JournalStore.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,45 @@ TEST(MonthExportWindow, WritesTheChosenMonthAndSaysWhere) {
     EXPECT_EQ(z->text(1, 0), kZn);
     EXPECT_EQ(z->text(1, 4), "5");
     EXPECT_EQ(z->text(2, 0), "Итого");
+}
+
+TEST(MonthExportWindow, AllRegistersAndAFileThatCannotBeWritten) {
+    AppFixture f;
+    f.addRegister(kZn, "LAN", "127.0.0.1");
+    storeJournal(f.dir.path());
+    Form1* w = f.start().mainWindow();
+    struct Case {
+        bool all;
+        QString file;
+        QString proposed;
+        QString caption;
+    };
+    const QList<Case> cases{
+        {true, f.dir.filePath("все.xlsx"), QStringLiteral("Бухгалтеру 2025-03 все РРО.xlsx"), QStringLiteral("Ravik")},
+        {false, f.dir.filePath("нет/такой/папки.xlsx"), QStringLiteral("Бухгалтеру 2025-03 %1.xlsx").arg(kZn),
+         QStringLiteral("Ошибка")},
+    };
+    for (const Case& c : cases) {
+        f.boxes.clear();
+        w->findChild<QAction*>(QStringLiteral("ReportMonth"))->trigger();
+        auto* dialog = w->findChild<MonthExportDialog*>();
+        ASSERT_TRUE(dialog);
+        dialog->monthEdit()->setDate(QDate(2025, 3, 1));
+        dialog->allButton()->setChecked(c.all);
+        QString proposed;
+        FileDialog::setHandler([&](const FileDialog::Request& r) {
+            proposed = r.fileName;
+            return c.file;
+        });
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        FileDialog::setHandler({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(proposed, c.proposed);
+        ASSERT_EQ(f.boxes.size(), 1) << c.file.toStdString();
+        EXPECT_EQ(f.boxes[0].caption, c.caption) << f.boxes[0].text.toStdString();
+        EXPECT_TRUE(f.boxes[0].text.contains(c.file)) << f.boxes[0].text.toStdString();
+        EXPECT_EQ(QFile::exists(c.file), c.caption == "Ravik");
+    }
 }
 
 } // namespace
