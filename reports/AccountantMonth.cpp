@@ -67,7 +67,7 @@ public:
 
     DbStatus addRegister(const QString& zn) {
         m_out.registers << zn;
-        auto data = AuditStore(m_db).load(zn);
+        auto data = AuditStore(m_db).load(zn, std::pair{m_first, m_last});
         if (!data) {
             return DbStatus::failure(data.error());
         }
