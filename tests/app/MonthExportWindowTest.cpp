@@ -56,6 +56,7 @@ TEST(MonthExportWindow, WritesTheChosenMonthAndSaysWhere) {
     auto* action = w->findChild<QAction*>(QStringLiteral("ReportMonth"));
     ASSERT_TRUE(action);
     EXPECT_EQ(action->text(), QStringLiteral("Для бухгалтера…"));
+    EXPECT_TRUE(action->isEnabled());
     action->trigger();
     auto* dialog = w->findChild<MonthExportDialog*>();
     ASSERT_TRUE(dialog);
