@@ -7,6 +7,7 @@
 #include "RegisterList.h"
 
 #include "reports/AccountantMonth.h"
+#include "reports/MonthMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,9 +38,7 @@ void MonthExportCommands::write() {
     FileDialog::Request request;
     request.mode = FileDialog::Mode::Save;
     request.folder = m_folder;
-    request.fileName =
-        QStringLiteral("Бухгалтеру %1 %2.xlsx")
-            .arg(month.toString(QStringLiteral("yyyy-MM")), zn.isEmpty() ? QStringLiteral("все РРО") : zn);
+    request.fileName = MonthMessages::fileName(month, zn);
     request.filters = {QStringLiteral("Книга Excel (*.xlsx)")};
     QString path = FileDialog::getSaveFileName(m_window, request);
     if (path.isEmpty()) {
@@ -61,8 +60,6 @@ void MonthExportCommands::write() {
         return;
     }
     MessageBox::information(m_window, QStringLiteral("Ravik"),
-                            QStringLiteral("Книга для бухгалтера записана:\n%1\nZ-отчётов: %2, оборот %3, возвраты %4")
-                                .arg(QDir::toNativeSeparators(path))
-                                .arg(r->zReports.size())
-                                .arg(r->zTurnover.grouped(), r->zReturns.grouped()));
+                            MonthMessages::written(QDir::toNativeSeparators(path), r->zReports.size(),
+                                                   r->zTurnover.grouped(), r->zReturns.grouped()));
 }

@@ -49,6 +49,18 @@ inline QString noData(const QDate& month) {
     return QStringLiteral("Нет данных за %1").arg(month.toString(QStringLiteral("MM-yyyy")));
 }
 
+// The window's command "Для бухгалтера…": the proposed file name (`zn` empty: every register) and the outcome.
+inline QString fileName(const QDate& month, const QString& zn) {
+    return QStringLiteral("Бухгалтеру %1 %2.xlsx")
+        .arg(month.toString(QStringLiteral("yyyy-MM")), zn.isEmpty() ? QStringLiteral("все РРО") : zn);
+}
+inline QString written(const QString& path, qsizetype zReports, const QString& turnover, const QString& returns) {
+    return QStringLiteral("Книга для бухгалтера записана:\n%1\nZ-отчётов: %2, оборот %3, возвраты %4")
+        .arg(path)
+        .arg(zReports)
+        .arg(turnover, returns);
+}
+
 // Column headers; the Z sheet's groups follow the register's letters.
 inline QStringList zHeader(const QStringList& letters) {
     QStringList h{QStringLiteral("РРО"), QStringLiteral("Дата"), QStringLiteral("Z №"), QStringLiteral("Чеков")};
