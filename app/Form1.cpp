@@ -21,6 +21,7 @@
 #include "JournalTab.h"
 #include "MainMenu.h"
 #include "MessageBox.h"
+#include "MonthExportCommands.h"
 #include "OperationRunner.h"
 #include "ProgramVersion.h"
 #include "ReceiptViewCommands.h"
@@ -262,6 +263,9 @@ void Form1::bindUpdateWindow(Form5& updateWindow) {
 void Form1::bindReportWindow(Form3& reportWindow) {
     auto* reports = new ReportCommands(*m_menu, *m_data, reportWindow, m_workingFolder, this);
     connect(m_journalTab->auditPanel(), &JournalAuditPanel::actRequested, reports, &ReportCommands::auditAct);
+    if (m_data) {
+        new MonthExportCommands(m_menu->reportMonth, *m_data, m_workingFolder, this);
+    }
 }
 
 void Form1::bindReceiptViewer(Form4& viewer) {

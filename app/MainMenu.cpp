@@ -56,6 +56,7 @@ MainMenu::MainMenu(QMainWindow* window) : QObject(window) {
     reportByGoodsDate = item(sales, QStringLiteral("по товарам  за дату"), "N26");
     reportByReceipts = item(sales, QStringLiteral("по чекам"), "N32");
     reportOrder49 = item(report, QStringLiteral("Приказ 49"), "G2");
+    reportMonth = item(report, QStringLiteral("Для бухгалтера…"), "ReportMonth");
 
     QMenu* helpMenu = bar->addMenu(QStringLiteral("Справка"));
     update = item(helpMenu, QStringLiteral("Обновление"), "N17");

@@ -40,6 +40,7 @@ public:
     QAction* reportByGoodsDate = nullptr;  // N26Click
     QAction* reportByReceipts = nullptr;   // N32Click
     QAction* reportOrder49 = nullptr;      // G2Click
+    QAction* reportMonth = nullptr;        // "Для бухгалтера…": the accountant's month as a workbook
     // "Справка"
     QAction* update = nullptr;    // N17Click
     QAction* supplier = nullptr;  // N18Click

@@ -424,7 +424,7 @@ QString unescapeText(const QString& text) {
     return out;
 }
 
-std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error) {
+std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error, const QString& wanted) {
     const ZipArchive zip(bytes);
     if (!zip.handle()) {
         *error = kNotWorkbook;
@@ -474,7 +474,7 @@ std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error) {
         for (const SheetEntry& entry : sheets) {
             for (const Relationship& r : rels) {
                 if (sheet.isEmpty() && entry.hidden == takeHidden && r.id == entry.relationshipId &&
-                    r.type.endsWith(QLatin1String("/worksheet"))) {
+                    (wanted.isEmpty() || entry.name == wanted) && r.type.endsWith(QLatin1String("/worksheet"))) {
                     sheet = resolveTarget(folder, r.target);
                     sheetName = entry.name;
                 }

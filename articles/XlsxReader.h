@@ -12,7 +12,8 @@
 // (WorkbookTable's limits); a damaged or foreign file gives nullopt and the reason, never a crash.
 namespace XlsxReader {
 
-std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error);
+// `sheetName` reads that worksheet instead (none of that name: nullopt).
+std::optional<WorkbookTable> read(const QByteArray& bytes, QString* error, const QString& sheetName = QString());
 
 // The column of a cell reference's letters, 0-based ("A7" gives 0, "AB3" gives 27); -1 when there are none.
 int columnOfReference(QStringView reference);

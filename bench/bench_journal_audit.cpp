@@ -5,6 +5,7 @@
 #include "db/AuditStore.h"
 #include "db/Database.h"
 #include "journal/JournalAudit.h"
+#include "reports/AccountantMonth.h"
 #include "reports/SalesLoader.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,19 @@ int main(int argc, char** argv) {
         });
         firstChunk = std::min(firstChunk, ms);
     }
+    // The accountant's month of that register, as "Для бухгалтера…" writes it on the window thread.
+    double month = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        t.restart();
+        const auto r = AccountantMonth::exportWorkbook(db, kZn, QDate(2025, 3, 1), QDir(dir.path()).filePath("m.xlsx"));
+        if (!r) {
+            std::fprintf(stderr, "export month: %s\n", qPrintable(r.error()));
+            return 1;
+        }
+        month = std::min(month, double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("%-60s %9.1f ms   (target < 1000 ms)%s\n", "export month, March of that year (8,500 documents)", month,
+                month < 1000 ? "" : "   NOT MET");
     std::printf("%-60s %9.1f ms   (target < 500 ms)%s\n", "sales view, first rows after 100,000 receipts", firstChunk,
                 firstChunk < 500 ? "" : "   NOT MET");
     std::printf("%-60s %9.1f ms   (target < 2000 ms)%s\n", "journal audit, 100,000 documents / 1,000,000 lines", best,

@@ -6,6 +6,7 @@
 #include "BackupCommand.h"
 #include "CheckCommand.h"
 #include "DoctorCommand.h"
+#include "ExportMonthCommand.h"
 #include "HeaderCommand.h"
 #include "JournalAuditCommand.h"
 #include "JournalDeleteCommand.h"
@@ -38,6 +39,7 @@ std::vector<std::unique_ptr<Command>> all() {
     list.push_back(std::make_unique<JournalStatusCommand>());
     list.push_back(std::make_unique<SalesCommand>());
     list.push_back(std::make_unique<ReportCommand>());
+    list.push_back(std::make_unique<ExportMonthCommand>());
     list.push_back(std::make_unique<BackupCommand>());
     list.push_back(std::make_unique<RestoreCommand>());
     list.push_back(std::make_unique<WebAdminCommand>(WebAdminCommand::Mode::Register));

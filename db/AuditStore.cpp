@@ -8,15 +8,22 @@
 
 #include "common/Money.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
-DbResult<AuditData> AuditStore::load(const QString& zn) {
+DbResult<AuditData> AuditStore::load(const QString& zn, const std::optional<std::pair<QDate, QDate>>& zDays) {
     AuditData data;
     auto z = JournalStore(m_db).zReports(zn);
     if (!z) {
         return DbStatus::failure(z.error());
     }
-    data.zReports = std::move(*z);
+    QSet<qint64> keptZ;
+    for (ZReportRow& row : *z) {
+        if (!zDays || (row.dataZ.date() >= zDays->first && row.dataZ.date() <= zDays->second)) {
+            keptZ.insert(row.z);
+            data.zReports.append(std::move(row));
+        }
+    }
 
     QString error;
     QSqlDatabase db = m_db.connection(&error);
@@ -30,6 +37,9 @@ DbResult<AuditData> AuditStore::load(const QString& zn) {
     }
     FastRows& docs = **receipts;
     while (docs.next()) {
+        if (zDays && !keptZ.contains(docs.int64(1))) {
+            continue;
+        }
         data.documents.append({docs.int64(0), docs.int64(1), docs.text(2),
                                docs.isNull(3) ? QDateTime() : Sql::toDateTime(docs.text(3)), docs.text(4), docs.text(5),
                                docs.text(6)});
@@ -37,13 +47,22 @@ DbResult<AuditData> AuditStore::load(const QString& zn) {
     if (const DbStatus st = docs.finish(); !st) {
         return st;
     }
+    if (zDays && data.documents.isEmpty()) {
+        return data;
+    }
     // The lines one by one, in the order of the (zn, di_chek) index, added up here per document and tax group:
     // a GROUP BY on the tax group makes the database sort a million rows first. sum_pr holds two decimals as a
     // floating-point number: each is rounded to its kopeck before it is added, so the sums are exact.
     FastRows lines(db,
-                   QStringLiteral("SELECT di_chek, tax_pr, sum_pr FROM tb_pr WHERE zn = :zn AND sum_pr IS NOT NULL "
-                                  "ORDER BY di_chek"),
+                   QStringLiteral("SELECT di_chek, tax_pr, sum_pr FROM tb_pr WHERE zn = :zn AND sum_pr IS NOT NULL%1 "
+                                  "ORDER BY di_chek")
+                       .arg(zDays ? QStringLiteral(" AND di_chek >= :first AND di_chek <= :last") : QString()),
                    QStringLiteral(":zn"), zn);
+    if (zDays) {
+        // The kept documents lie between these numbers; lines of others in between match no document.
+        lines.bindInteger(QStringLiteral(":first"), data.documents.first().diChek);
+        lines.bindInteger(QStringLiteral(":last"), data.documents.last().diChek);
+    }
     if (const DbStatus st = lines.exec(); !st) {
         return st;
     }

@@ -3,7 +3,11 @@
 #include "AuditData.h"
 #include "DbResult.h"
 
+#include <QDate>
 #include <QStringList>
+
+#include <optional>
+#include <utility>
 
 class Database;
 
@@ -11,7 +15,9 @@ class Database;
 class AuditStore {
 public:
     explicit AuditStore(Database& db) : m_db(db) {}
-    DbResult<AuditData> load(const QString& zn);
+    // `zDays`: only the Z reports dated within [first, last], their documents and those documents' lines (a month
+    // of a busy register without reading its year).
+    DbResult<AuditData> load(const QString& zn, const std::optional<std::pair<QDate, QDate>>& zDays = std::nullopt);
     // Factory numbers of every register that has stored Z reports or documents.
     DbResult<QStringList> registersWithJournal();
 

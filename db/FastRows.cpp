@@ -41,6 +41,12 @@ DbStatus FastRows::exec() {
             sqlite3_bind_text(m_stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
             return DbStatus::failure(QString::fromUtf8(sqlite3_errmsg(h)));
         }
+        for (const auto& [name, number] : m_integers) {
+            const int i = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+            if (i == 0 || sqlite3_bind_int64(m_stmt, i, number) != SQLITE_OK) {
+                return DbStatus::failure(QString::fromUtf8(sqlite3_errmsg(h)));
+            }
+        }
         return {};
     }
     m_query.emplace(m_db);
@@ -49,6 +55,9 @@ DbStatus FastRows::exec() {
         return DbStatus::failure(m_query->lastError().text());
     }
     m_query->bindValue(m_name, m_value);
+    for (const auto& [name, number] : m_integers) {
+        m_query->bindValue(name, number);
+    }
     if (!m_query->exec()) {
         return DbStatus::failure(m_query->lastError().text());
     }

@@ -2,11 +2,13 @@
 
 #include "DbResult.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 struct sqlite3_stmt;
 
@@ -20,6 +22,8 @@ public:
     FastRows(const FastRows&) = delete;
     FastRows& operator=(const FastRows&) = delete;
 
+    // A further whole-number parameter, bound by exec().
+    void bindInteger(const QString& name, qint64 value) { m_integers.append({name, value}); }
     DbStatus exec();
     bool next();
     // After next() returned false: the error that ended the rows, if any.
@@ -35,6 +39,7 @@ private:
     QString m_sql;
     QString m_name;
     QString m_value;
+    QList<std::pair<QString, qint64>> m_integers;
     sqlite3_stmt* m_stmt = nullptr;
     int m_rc = 0;
     std::optional<QSqlQuery> m_query;

@@ -4,6 +4,7 @@
 #include "common/Money.h"
 #include "db/AuditStore.h"
 #include "db/ReceiptKinds.h"
+#include "db/ReceiptTotals.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +16,7 @@ namespace JournalAudit {
 
 namespace {
 
-constexpr int kGroups = 5;
+constexpr int kGroups = ReceiptTotals::kGroups;
 constexpr qint64 kShiftLimitSecs = 24 * 3600;
 
 QString when(const QDateTime& dt) {
@@ -143,40 +144,23 @@ private:
                 shift.firstDocument = d.diChek;
             }
             shift.lastDocument = d.diChek;
-            const ReceiptKind kind = ReceiptKinds::of(d.typeCh, d.sumCh);
-            if (kind != ReceiptKind::Sale && kind != ReceiptKind::Return) {
+            const ReceiptTotals::Totals t = ReceiptTotals::of(d, sums.constData() + sumsBegin, sums.constData() + s);
+            if (!t.counts()) {
                 continue;
             }
-            const bool sale = kind == ReceiptKind::Sale;
+            const bool sale = t.sale();
             if (sale) {
                 ++shift.sales;
                 m_saleDays.try_emplace(d.dataCh.date(), std::pair{d.z, d.diChek});
             }
             auto& groups = sale ? shift.turnover : shift.returns;
-            Money& all = sale ? shift.turnoverAll : shift.returnsAll;
-            QSet<int>& undecided = sale ? shift.turnoverUndecided : shift.returnsUndecided;
-            QSet<int> touched;
-            for (qsizetype k = sumsBegin; k < s; ++k) {
-                // Return lines are stored negative; the Z report counts returns as positive amounts.
-                const Money amount = Money::fromKopecks(sale ? sums[k].kopecks : -sums[k].kopecks);
-                all += amount;
-                const int g = groupOf(sums[k].tax);
-                if (g < 0) {
-                    shift.unplacedLines = true;
-                    continue;
-                }
-                groups[size_t(g)] += amount;
-                touched.insert(g);
+            for (int g = 0; g < kGroups; ++g) {
+                groups[size_t(g)] += t.groups[size_t(g)];
             }
-            const Money discount = Money::parse(d.sumCh3).value_or(Money());
-            if (discount.isZero()) {
-                continue;
-            }
-            all += discount;
-            if (touched.size() == 1) {
-                groups[size_t(*touched.cbegin())] += discount;
-            } else {
-                undecided += touched.isEmpty() ? QSet<int>{0, 1, 2, 3, 4} : touched;
+            (sale ? shift.turnoverAll : shift.returnsAll) += t.all;
+            (sale ? shift.turnoverUndecided : shift.returnsUndecided) += t.undecided;
+            shift.unplacedLines = shift.unplacedLines || t.unplacedLines;
+            if (t.spreadDiscount) {
                 shift.spreadDiscounts << d.diChek;
             }
         }
@@ -355,14 +339,11 @@ bool hasErrors(const QVector<Finding>& findings) {
 }
 
 int groupOf(const QString& taxPr) {
-    const auto n = Formats::parseInteger(taxPr);
-    return n && *n >= 1 && *n <= kGroups ? int(*n - 1) : -1;
+    return ReceiptTotals::groupOf(taxPr);
 }
 
 QString groupLetter(int group) {
-    static const QStringList letters{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"), QStringLiteral("Г"),
-                                     QStringLiteral("Х")};
-    return group >= 0 && group < kGroups ? letters[group] : QStringLiteral("?");
+    return ReceiptTotals::groupLetter(group);
 }
 
 } // namespace JournalAudit

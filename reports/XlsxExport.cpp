@@ -1,15 +1,14 @@
 #include "XlsxExport.h"
 
 #include "ReportRows.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include "XlsxFile.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace XlsxExport {
 
@@ -135,39 +134,13 @@ private:
     std::vector<lxw_format*> m_formats;
 };
 
-// The finished workbook replaces the target in one step, so an old file is never lost to a failed export.
-OpStatus placeWhole(const QString& part, const QString& path) {
-    QFile from(part);
-    QSaveFile to(path);
-    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly)) {
-        return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»").arg(path));
-    }
-    while (!from.atEnd()) {
-        const QByteArray chunk = from.read(1 << 20);
-        if (chunk.isEmpty() || to.write(chunk) != chunk.size()) {
-            return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
-        }
-    }
-    if (!to.commit()) {
-        return OpStatus::failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, to.errorString()));
-    }
-    return {};
-}
-
 } // namespace
 
 OpStatus write(const PreparedReport& report, const QString& path, const ReportPainter::PrintOptions& options) {
-    // Written beside the target and put in place whole at the end: a failed export leaves no half workbook.
-    const QString part = path + QStringLiteral(".part");
-    lxw_workbook_options wbOptions{};
-    wbOptions.constant_memory = LXW_TRUE; // rows go straight to disk: a year of sales stays small
-    wbOptions.use_zip64 = LXW_TRUE;
-    // The library's own temporary files go where the user may write (its default on Windows is the drive's root).
-    QByteArray tempFolder = QFile::encodeName(QDir::tempPath());
-    wbOptions.tmpdir = tempFolder.data();
-    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(part).constData(), &wbOptions);
+    XlsxFile file(path);
+    lxw_workbook* wb = file.workbook();
     if (!wb) {
-        return OpStatus::failure(QStringLiteral("Не удалось создать файл «%1»").arg(path));
+        return file.finish({});
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Отчёт");
     Formats formats(wb, report.styles());
@@ -180,9 +153,12 @@ OpStatus write(const PreparedReport& report, const QString& path, const ReportPa
     worksheet_set_paper(ws, 9); // A4
     worksheet_set_margins(ws, layout.margins.left() / 25.4, layout.margins.right() / 25.4, layout.margins.top() / 25.4,
                           layout.margins.bottom() / 25.4);
+    // Printed one page wide, however many pages long, with the column header on top of every page.
+    worksheet_fit_to_pages(ws, 1, 0);
 
     OpStatus status;
     lxw_row_t rowNo = 0;
+    std::optional<std::pair<lxw_row_t, lxw_row_t>> headerRows;
     const int first = std::max(1, options.fromPage);
     const int last = options.toPage <= 0 ? report.pageCount() : std::min(options.toPage, report.pageCount());
     for (int p = first; p <= last && status.ok(); ++p) {
@@ -194,6 +170,9 @@ OpStatus write(const PreparedReport& report, const QString& path, const ReportPa
             const bool pageBand = row.band == BandKind::PageHeader || row.band == BandKind::ColumnHeader;
             if (row.band == BandKind::PageFooter || (pageBand && p > first)) {
                 continue;
+            }
+            if (pageBand) {
+                headerRows = {headerRows ? headerRows->first : rowNo, rowNo};
             }
             worksheet_set_row(ws, rowNo, std::max(1.0, row.height * kPointsPerMm), nullptr);
             int nextCol = 0;
@@ -230,16 +209,17 @@ OpStatus write(const PreparedReport& report, const QString& path, const ReportPa
             options.progress(p - first + 1, last - first + 1);
         }
     }
+<<<<<<< HEAD
     const lxw_error err = workbook_close(wb);
     if (status.ok() && err != LXW_NO_ERROR) {
         status = OpStatus::failure(
             QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+=======
+    if (headerRows) {
+        worksheet_repeat_rows(ws, headerRows->first, headerRows->second);
+>>>>>>> month-export
     }
-    if (status.ok()) {
-        status = placeWhole(part, path);
-    }
-    QFile::remove(part);
-    return status;
+    return file.finish(status);
 }
 
 } // namespace XlsxExport

@@ -231,6 +231,26 @@ TEST_F(ReportExportTest, XlsxHoldsTheReportsRowsWithNumbersAsNumbers) {
     }
 }
 
+TEST_F(ReportExportTest, XlsxPrintsOnePageWideWithTheColumnHeaderOnEveryPage) {
+    const QString file = path("Отчёт.xlsx");
+    ASSERT_TRUE(XlsxExport::write(prepared("RepGrSk.fr3"), file).ok());
+    const QString sheet = run("bsdtar", {"-xOf", file, "xl/worksheets/sheet1.xml"});
+    EXPECT_TRUE(sheet.contains(QRegularExpression("<pageSetUpPr[^>]*fitToPage=\"1\"")))
+        << sheet.left(600).toStdString();
+    const QRegularExpressionMatch setup = QRegularExpression("<pageSetup [^>]*>").match(sheet);
+    ASSERT_TRUE(setup.hasMatch());
+    EXPECT_TRUE(setup.captured().contains("fitToHeight=\"0\"")) << setup.captured().toStdString();
+    EXPECT_FALSE(setup.captured().contains("fitToWidth=")) << "one page wide is the default width";
+    // The repeated rows end with the column header ("№" in A of that row).
+    const QString workbook = run("bsdtar", {"-xOf", file, "xl/workbook.xml"});
+    const QRegularExpressionMatch titles =
+        QRegularExpression("_xlnm.Print_Titles\"[^>]*>[^<]*!\\$(\\d+):\\$(\\d+)<").match(workbook);
+    ASSERT_TRUE(titles.hasMatch()) << workbook.toStdString();
+    const auto cells = sheetCells(file);
+    EXPECT_EQ(cells.value("A" + titles.captured(2)).second, "№");
+    EXPECT_LE(titles.captured(1).toInt(), titles.captured(2).toInt());
+}
+
 TEST_F(ReportExportTest, PagesPaintIntoImagesAndPageRanges) {
     const PreparedReport r = prepared("Rep1.fr3");
     const QImage page = ReportPainter::renderPage(r, 0, 50);
