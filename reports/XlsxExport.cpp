@@ -209,15 +209,8 @@ OpStatus write(const PreparedReport& report, const QString& path, const ReportPa
             options.progress(p - first + 1, last - first + 1);
         }
     }
-<<<<<<< HEAD
-    const lxw_error err = workbook_close(wb);
-    if (status.ok() && err != LXW_NO_ERROR) {
-        status = OpStatus::failure(
-            QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
-=======
     if (headerRows) {
         worksheet_repeat_rows(ws, headerRows->first, headerRows->second);
->>>>>>> month-export
     }
     return file.finish(status);
 }
