@@ -2,6 +2,7 @@
 
 #include "DictionaryLists.h"
 #include "GridColumns.h"
+#include "GridCopyExport.h"
 #include "MessageBox.h"
 #include "PickListDelegate.h"
 #include "TableEditor.h"
@@ -105,6 +106,8 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
     remove->setObjectName(QStringLiteral("N27"));
     connect(remove, &QAction::triggered, this, &DictionaryTab::N27Click);
     connect(m_dbGrid5, &QWidget::customContextMenuRequested, this, &DictionaryTab::DBGrid5MouseUp);
+    GridCopyExport::attach(m_dbGrid5, QStringLiteral("Сокращения"), m_popup);
+    GridCopyExport::attach(m_dbGrid6, QStringLiteral("Коды УКТ ВЭД"));
 
     m_typePick = new PickListDelegate({}, this);
     m_kfPick = new PickListDelegate({}, this);

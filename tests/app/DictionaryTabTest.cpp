@@ -142,8 +142,11 @@ TEST_F(DictionaryTabTest, DeleteRemovesTheSelectedRowAfterAsking) {
     EXPECT_EQ(grid5()->currentIndex(), cell);
     QMenu* popup = tab()->popupMenu();
     EXPECT_TRUE(popup->isVisible());
-    ASSERT_EQ(popup->actions().size(), 1);
-    EXPECT_EQ(popup->actions().first()->text(), "Удалить");
+    QStringList items;
+    for (const QAction* a : popup->actions()) {
+        items << a->text();
+    }
+    EXPECT_EQ(items, (QStringList{"Удалить", "", "Копировать", "Экспорт…"})) << "the grid's copy and export after it";
 
     MessageBox::setNextAnswer(false);
     popup->actions().first()->trigger();

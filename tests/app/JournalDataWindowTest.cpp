@@ -255,7 +255,7 @@ TEST(JournalDataWindow, RightButtonOverTheReceiptGridOpensTheMenuOnTheScreen) {
     for (const QAction* a : menu->actions()) {
         items << a->text();
     }
-    EXPECT_EQ(items, QStringList({"Просмотр", "Удалить"}));
+    EXPECT_EQ(items, QStringList({"Просмотр", "Удалить", "", "Копировать", "Экспорт…"}));
     const QRect screen = tab->receiptGrid()->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(menu->geometry())) << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
     menu->close();
