@@ -111,9 +111,9 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
 
     m_typePick = new PickListDelegate({}, this);
     m_kfPick = new PickListDelegate({}, this);
-    m_kfPick->setNumeric(true);
+    m_kfPick->setClassCode(true);
     m_codeEdit = new PickListDelegate({}, this);
-    m_codeEdit->setNumeric(true);
+    m_codeEdit->setClassCode(true);
 
     m_navigator2->setEnabled(false);
     m_navigator3->setEnabled(false);
