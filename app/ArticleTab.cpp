@@ -228,6 +228,18 @@ void ArticleTab::Button11Click() {
                                 QStringLiteral("Таблица УКТ ВЭД пуста: коды УкТ ВэД не изменены."));
         return;
     }
+    const int named = ArticleGrid::namedArticles(m_model->sheet(), dictionary);
+    if (named == 0) {
+        MessageBox::information(this, LinkMessages::ravik(),
+                                QStringLiteral("Ни в одном наименовании артикула нет сокращений из таблицы УКТ ВЭД: "
+                                               "коды УкТ ВэД не изменены."));
+        return;
+    }
+    if (!MessageBox::question(this, LinkMessages::ravik(),
+                              QStringLiteral("Заполнить коды УКТ ВЭД из таблицы для %1 артикулов?").arg(named),
+                              MessageBox::Default::No)) {
+        return;
+    }
     m_model->modifyCells([&](ArticleSheet& sheet) { ArticleGrid::Button11Click(sheet, dictionary); });
 }
 

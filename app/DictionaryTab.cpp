@@ -2,6 +2,7 @@
 
 #include "DictionaryLists.h"
 #include "GridColumns.h"
+#include "GridCopyExport.h"
 #include "MessageBox.h"
 #include "PickListDelegate.h"
 #include "TableEditor.h"
@@ -106,12 +107,14 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent) {
     remove->setObjectName(QStringLiteral("N27"));
     connect(remove, &QAction::triggered, this, &DictionaryTab::N27Click);
     connect(m_dbGrid5, &QWidget::customContextMenuRequested, this, &DictionaryTab::DBGrid5MouseUp);
+    GridCopyExport::attach(m_dbGrid5, QStringLiteral("Сокращения"), m_popup);
+    GridCopyExport::attach(m_dbGrid6, QStringLiteral("Коды УКТ ВЭД"));
 
     m_typePick = new PickListDelegate({}, this);
     m_kfPick = new PickListDelegate({}, this);
-    m_kfPick->setNumeric(true);
+    m_kfPick->setClassCode(true);
     m_codeEdit = new PickListDelegate({}, this);
-    m_codeEdit->setNumeric(true);
+    m_codeEdit->setClassCode(true);
 
     m_navigator2->setEnabled(false);
     m_navigator3->setEnabled(false);

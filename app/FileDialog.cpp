@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "FileDialogTexts.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -11,6 +13,7 @@ QString run(QWidget* parent, FileDialog::Request request) {
         return g_handler(request);
     }
     QFileDialog dialog(parent);
+    dialog.setProxyModel(new FileDialogTexts(&dialog));
     dialog.setAcceptMode(request.mode == FileDialog::Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mode == FileDialog::Mode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(request.filters);

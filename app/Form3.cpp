@@ -7,6 +7,7 @@
 #include "ReportPreview.h"
 
 #include "common/Formats.h"
+#include "reports/ExportFileName.h"
 #include "reports/PdfExport.h"
 #include "reports/ReportPainter.h"
 #include "reports/RtfExport.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -172,6 +174,7 @@ void Form3::print() {
         pages.toPage = m_printer->toPage();
     }
     QPrinter* printer = m_printer.get(); // untouched by the window while the worker prints
+    m_writtenPath.clear();
     startWriting(QStringLiteral("Печать…"), [printer, pages](const PreparedReport& r, const CancelToken& cancel,
                                                              const std::function<void(int, int)>& progress) {
         ReportPainter::PrintOptions o = pages;
@@ -188,12 +191,15 @@ void Form3::exportTo(Format format) {
     const FormatInfo& info = kFormats[size_t(format)];
     const QString extension = QString::fromUtf16(info.extension);
     QString& kept = m_exportNames[size_t(format)];
-    // Each export of a format in a run appends today's date to the name the previous one kept.
-    kept += QStringLiteral(" (%1)").arg(Formats::dateText(QDate::currentDate()));
-    const QFileInfo proposal(kept + extension);
+    // The kept name gets today's date once, and a number when that file is there already.
+    const QFileInfo keptInfo(kept);
+    const QString folder = keptInfo.isAbsolute() ? keptInfo.absolutePath() : m_exportFolder;
     FileDialog::Request request;
-    request.folder = proposal.isAbsolute() ? proposal.absolutePath() : m_exportFolder;
-    request.fileName = proposal.fileName();
+    request.folder = folder;
+    request.fileName =
+        ExportFileName::propose(keptInfo.fileName(), QDate::currentDate(), extension, [&folder](const QString& name) {
+            return QFileInfo::exists(QDir(folder).filePath(name));
+        });
     request.filters = {QString::fromUtf16(info.filter)};
     QString path = FileDialog::getSaveFileName(this, request);
     if (path.isEmpty()) {
@@ -202,7 +208,9 @@ void Form3::exportTo(Format format) {
     if (!path.endsWith(extension, Qt::CaseInsensitive)) {
         path += extension;
     }
-    kept = path.chopped(extension.size());
+    const QFileInfo chosen(path.chopped(extension.size()));
+    kept = QDir(chosen.absolutePath()).filePath(ExportFileName::baseOf(chosen.fileName()));
+    m_writtenPath = path;
 
     startWriting(QStringLiteral("Сохранение в %1…").arg(QString::fromUtf16(info.caption)),
                  [format, path](const PreparedReport& r, const CancelToken& cancel,
@@ -253,7 +261,10 @@ void Form3::finishWriting() {
     m_doing->clear();
     updateState();
     emit writeFinished(status);
-    if (status.ok()) {
+    if (status.ok() && !m_writtenPath.isEmpty()) {
+        // The window stays, saying where the file went.
+        m_doing->setText(QStringLiteral("Сохранено: %1").arg(QDir::toNativeSeparators(m_writtenPath)));
+    } else if (status.ok()) {
         hide();
     } else if (!status.isCancelled()) {
         MessageBox::warning(this, kCaption, status.error());

@@ -81,6 +81,7 @@ private:
     // The name each format's next export is proposed under: "Отчёт" at first, then what the last export kept.
     std::array<QString, 3> m_exportNames;
     QString m_exportFolder;
+    QString m_writtenPath; // the file of the export under way (empty while printing)
     std::unique_ptr<QPrinter> m_printer;
     QFutureWatcher<OpStatus>* m_writer = nullptr;
     CancelToken m_writeCancel;

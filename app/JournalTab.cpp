@@ -1,6 +1,7 @@
 #include "JournalTab.h"
 
 #include "GridColumns.h"
+#include "GridCopyExport.h"
 #include "JournalAuditPanel.h"
 #include "JournalCascade.h"
 #include "PopupPlacement.h"
@@ -111,6 +112,9 @@ JournalTab::JournalTab(QWidget* parent) : QWidget(parent) {
     m_view->setEnabled(false);
     m_delete->setEnabled(false);
     m_chGrid->viewport()->installEventFilter(this);
+    GridCopyExport::attach(m_zGrid, QStringLiteral("Z-отчёты"));
+    GridCopyExport::attach(m_chGrid, QStringLiteral("Чеки"), m_receiptMenu);
+    GridCopyExport::attach(m_prGrid, QStringLiteral("Строки чеков"));
 }
 
 bool JournalTab::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "PickListDelegate.h"
 
 #include "common/Formats.h"
+#include "db/DictionaryStore.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,7 +13,7 @@ PickListDelegate::PickListDelegate(QStringList items, QObject* parent)
 
 QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
     auto* validator =
-        m_numeric ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*"))) : nullptr;
+        m_code ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*"))) : nullptr;
     // What is typed reaches the row at once, so that "post" stores a cell still being edited.
     auto commit = [this](QWidget* editor) { emit const_cast<PickListDelegate*>(this)->commitData(editor); };
     if (m_items.isEmpty()) {
@@ -44,8 +45,7 @@ void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     // cell's value stays as typed, not selected (so the next key adds to it), and "0101" stays while the cell
     // holds 101.
     const QString value = cellText(index);
-    if (typed == value ||
-        (m_numeric && !typed.isEmpty() && Formats::parseNumber(typed) == Formats::parseNumber(value))) {
+    if (typed == value || (m_code && !typed.isEmpty() && Formats::parseNumber(typed) == Formats::parseNumber(value))) {
         return;
     }
     if (edit) {
@@ -64,29 +64,23 @@ void PickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     if (text == cellText(index)) {
         return;
     }
-    if (!m_numeric) {
+    if (!m_code) {
         model->setData(index, text, Qt::EditRole);
         return;
     }
-    // Codes are numbers: "0101" is stored as 101.
-    const std::optional<double> v = Formats::parseNumber(text);
-    if (v || text.isEmpty()) {
-        model->setData(index, v ? QVariant(*v) : QVariant(QMetaType::fromType<double>()), Qt::EditRole);
-    }
+    // Codes are texts of digits: "0101" keeps its zero.
+    const QString code = text.trimmed();
+    model->setData(index, code.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(code), Qt::EditRole);
 }
 
 QString PickListDelegate::cellText(const QModelIndex& index) const {
     const QVariant v = index.data(Qt::EditRole);
-    return m_numeric ? displayText(v, QLocale::c()) : v.toString();
+    return m_code ? DictionaryStore::codeText(v) : v.toString();
 }
 
 QString PickListDelegate::displayText(const QVariant& value, const QLocale& locale) const {
-    if (m_numeric && !value.isNull()) {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (ok) {
-            return Formats::general(v);
-        }
+    if (m_code) {
+        return DictionaryStore::codeText(value);
     }
     return QStyledItemDelegate::displayText(value, locale);
 }

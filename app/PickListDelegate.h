@@ -11,9 +11,9 @@ public:
     PickListDelegate(QStringList items, QObject* parent);
     void setItems(const QStringList& items) { m_items = items; }
     const QStringList& items() const { return m_items; }
-    // A number column: only digits and one decimal point can be typed, the cell gets a number (or NULL when
-    // emptied) and shows whole numbers without decimals.
-    void setNumeric(bool numeric) { m_numeric = numeric; }
+    // A classification code column: only digits (and a decimal point, for codes of old) can be typed; the cell
+    // gets the text as typed, leading zeros and all (NULL when emptied), and shows codes the way the lists do.
+    void setClassCode(bool code) { m_code = code; }
 
     QString displayText(const QVariant& value, const QLocale& locale) const override;
 
@@ -26,5 +26,5 @@ private:
     QString cellText(const QModelIndex& index) const;
 
     QStringList m_items;
-    bool m_numeric = false;
+    bool m_code = false;
 };

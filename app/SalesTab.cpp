@@ -1,12 +1,16 @@
 #include "SalesTab.h"
 
+#include "DateEdit.h"
 #include "GridColumns.h"
+#include "GridCopyExport.h"
+#include "GridMessages.h"
 #include "SalesChart.h"
 #include "SalesRows.h"
 #include "SalesTableModel.h"
 
 #include "common/Formats.h"
 #include "reports/SalesFilterInput.h"
+#include "reports/SalesTableFile.h"
 #include "reports/SalesTotalsText.h"
 
 #include <QCheckBox>
@@ -77,6 +81,14 @@ SalesTab::SalesTab(QWidget* parent) : QWidget(parent) {
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &SalesTab::dbgrd3TitleClick);
     connect(m_apply, &QPushButton::clicked, this, &SalesTab::Button4Click);
     m_apply->setEnabled(false);
+    m_gridExport = GridCopyExport::attach(m_grid, QStringLiteral("Продажи"));
+    // The rows in view with the totals line, as the `sales` command writes them.
+    m_gridExport->setSource([this] {
+        const SalesView::Totals totals = m_sales ? m_sales->view().totals() : SalesView::Totals{};
+        return SalesTableFile::source(m_sales ? m_sales->rowSet() : SalesRowSet(), &totals);
+    });
+    connect(m_exportButton, &QPushButton::clicked, m_gridExport, &GridCopyExport::exportGrid);
+    m_exportButton->setEnabled(false);
     showShown();
 }
 
@@ -103,9 +115,16 @@ QWidget* SalesTab::buildFilters() {
         return row;
     };
 
-    QHBoxLayout* dates = group(QStringLiteral("Фильтр по Дате"));
+    auto* dateBox = new QGroupBox(QStringLiteral("Фильтр по Дате"), panel);
+    auto* dateRows = new QVBoxLayout(dateBox);
+    dateRows->setContentsMargins(6, 2, 6, 4);
+    dateRows->setSpacing(4);
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(6);
+    dateRows->addLayout(dates);
+    v->addWidget(dateBox);
     auto picker = [panel](const char* name, const QDate& date) {
-        auto* e = new QDateEdit(date, panel);
+        auto* e = new DateEdit(date, panel);
         e->setObjectName(QLatin1String(name));
         e->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
         e->setCalendarPopup(true);
@@ -115,6 +134,24 @@ QWidget* SalesTab::buildFilters() {
     m_to = picker("dtpTo", QDate::currentDate());
     dates->addWidget(m_from);
     dates->addWidget(m_to);
+    m_period = new QComboBox(panel);
+    m_period->setObjectName(QStringLiteral("cbbPeriod"));
+    m_period->setPlaceholderText(QStringLiteral("Период…"));
+    for (DatePresets::Preset p : DatePresets::kAll) {
+        m_period->addItem(DatePresets::caption(p), int(p));
+    }
+    m_period->setCurrentIndex(-1);
+    dateRows->addWidget(m_period);
+    connect(m_period, &QComboBox::activated, this,
+            [this](int index) { choosePeriod(DatePresets::Preset(m_period->itemData(index).toInt())); });
+    // A date changed by hand is no longer the chosen period.
+    for (QDateEdit* e : {m_from, m_to}) {
+        connect(e, &QDateEdit::dateChanged, this, [this] {
+            if (!m_settingPeriod) {
+                m_period->setCurrentIndex(-1);
+            }
+        });
+    }
 
     QHBoxLayout* codes = group(QStringLiteral("Фильтр по Коду"));
     // Digits only, typed or pasted (Backspace and the other editing keys work as always).
@@ -154,6 +191,10 @@ QWidget* SalesTab::buildFilters() {
     m_apply->setObjectName(QStringLiteral("Button4"));
     v->addWidget(m_apply);
 
+    m_exportButton = new QPushButton(GridMessages::exportButton(), panel);
+    m_exportButton->setObjectName(QStringLiteral("SalesExportButton"));
+    v->addWidget(m_exportButton);
+
     m_chart = new SalesChart(panel);
     m_chart->setMinimumHeight(120);
     v->addWidget(m_chart, 1);
@@ -188,6 +229,16 @@ void SalesTab::bind(SalesRows* sales) {
     sales->setNameFilter(m_edt5->text());
     showSortMark();
     showState();
+}
+
+void SalesTab::choosePeriod(DatePresets::Preset preset) {
+    const auto [from, to] = DatePresets::range(preset, QDate::currentDate());
+    m_settingPeriod = true;
+    m_from->setDate(from);
+    m_to->setDate(to);
+    m_settingPeriod = false;
+    m_period->setCurrentIndex(m_period->findData(int(preset)));
+    Button4Click();
 }
 
 void SalesTab::setEndDate(const QDate& date) {
@@ -260,5 +311,9 @@ void SalesTab::showState() {
     m_error->setText(error.isEmpty() ? QString()
                                      : error + QStringLiteral("\n\nПродажи не прочитаны: таблица не показана."));
     m_gridOrError->setCurrentWidget(error.isEmpty() ? static_cast<QWidget*>(m_grid) : m_error);
+    // Only whole results are written: a half-read year would look like a complete one.
+    const bool whole = m_sales && error.isEmpty() && !m_sales->isLoading();
+    m_exportButton->setEnabled(whole);
+    m_gridExport->exportAction()->setEnabled(whole);
     showShown();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "reports/DatePresets.h"
 #include "reports/SalesFields.h"
 
 #include <QDate>
 #include <QTime>
 #include <QWidget>
 
+class GridCopyExport;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -35,6 +37,8 @@ public:
 
     // "Применить": re-runs the sales query with the filters of the right panel.
     void Button4Click();
+    // A ready range beside the pickers ("Сегодня" … "Прошлый месяц"): both dates, then "Применить".
+    void choosePeriod(DatePresets::Preset preset);
     // Every change of the name box.
     void edt5Change(const QString& text);
     // A click on a column title of the sales grid.
@@ -58,11 +62,15 @@ private:
     QLabel* m_totals = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
+    QComboBox* m_period = nullptr; // the ready ranges
+    bool m_settingPeriod = false;
     QLineEdit* m_edt4 = nullptr; // left code box
     QLineEdit* m_edt3 = nullptr; // right code box
     QComboBox* m_tax = nullptr;
     QComboBox* m_kinds = nullptr; // "Тип чека"
     QCheckBox* m_autoSort = nullptr;
     QPushButton* m_apply = nullptr;
+    QPushButton* m_exportButton = nullptr; // "Экспорт": the rows in view and the totals line
+    GridCopyExport* m_gridExport = nullptr;
     SalesChart* m_chart = nullptr;
 };

@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ravikpro"));
+    QtTranslations::useProgramLocale();
     QtTranslations::install(qapp);
 
     QString error;

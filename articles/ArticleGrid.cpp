@@ -93,19 +93,31 @@ void ShellSortC(ArticleSheet& data, int cols, int startInd, int endInd) {
     }
 }
 
-void clearClassCodeRun(ArticleSheet& sheet) {
-    int r = 0;
-    while (r < sheet.rowCount() && !sheet.text(ArticleSheet::Code, r).isEmpty()) {
-        ++r;
-        sheet.setText(ArticleSheet::ClassCode, r, QString());
-    }
-}
-
-void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
+namespace {
+// The end of the run of article rows: the first row after the titles without a code.
+int codeRunEnd(const ArticleSheet& sheet) {
     int end = 1;
     while (end < sheet.rowCount() && !sheet.text(ArticleSheet::Code, end).isEmpty()) {
         ++end;
     }
+    return end;
+}
+} // namespace
+
+int namedArticles(const ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
+    const int end = codeRunEnd(sheet);
+    int named = 0;
+    for (int r = 1; r < end; ++r) {
+        const QString name = sheet.text(ArticleSheet::Name, r);
+        named += std::any_of(dictionary.cbegin(), dictionary.cend(), [&name](const DictionaryRow& entry) {
+            return !entry.type.isEmpty() && name.contains(entry.type, Qt::CaseSensitive);
+        });
+    }
+    return named;
+}
+
+void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
+    const int end = codeRunEnd(sheet);
     for (const DictionaryRow& entry : dictionary) {
         if (entry.type.isEmpty()) {
             continue;
@@ -119,7 +131,6 @@ void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
 }
 
 void Button11Click(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
-    clearClassCodeRun(sheet);
     YKTZET(sheet, dictionary);
 }
 

@@ -46,14 +46,15 @@ void clearArticleGrid(ArticleSheet& sheet);
 // anything else, an empty cell too, counts as 0). Whole rows move, marks included. Not stable.
 void ShellSortC(ArticleSheet& data, int cols, int startInd, int endInd);
 
-// The first step of "УКЗ ВЭД": empties "УкТ ВэД" in rows 1 … k + 1, where rows 0 … k all hold a code.
-void clearClassCodeRun(ArticleSheet& sheet);
-
 // YKTZET: for each dictionary row in order, every article (rows 1 up to the first empty "Код") whose name
 // contains the abbreviation (case-sensitive; an empty one matches nothing) gets its code; the last match wins.
 void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);
 
-// The whole "УКЗ ВЭД" command: clearClassCodeRun, then YKTZET.
+// The articles (rows of the code run) whose name contains an abbreviation of the dictionary: those "УКЗ ВЭД" fills.
+int namedArticles(const ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);
+
+// The whole "УКЗ ВЭД" command: YKTZET alone. The codes of articles that the dictionary does not name stay (they
+// were read from the register or typed; emptying them first lost them to a dictionary of one entry).
 void Button11Click(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);
 
 // The character that a key typed into a cell of `column` enters; null when the key is dropped. Control keys come as

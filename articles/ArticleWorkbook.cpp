@@ -8,6 +8,7 @@
 #include "XlsxReader.h"
 
 #include "common/RegularFile.h"
+#include "db/DictionaryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,7 +178,8 @@ void apply(ArticleSheet& sheet, const WorkbookTable& table) {
         const qsizetype hash = classCode.indexOf(u'#');
         for (int j = 2; j <= m; ++j) {
             if (hash < 0) {
-                sheet.setText(j - 1, row, v(j));
+                // A code the workbook holds as a number lost its leading zero.
+                sheet.setText(j - 1, row, j == 2 ? DictionaryStore::evenCode(v(j)) : v(j));
                 continue;
             }
             if (!widened) {

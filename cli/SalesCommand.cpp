@@ -1,16 +1,13 @@
 #include "SalesCommand.h"
 
-#include "articles/ArticleCsv.h"
 #include "common/Formats.h"
-#include "common/Win1251.h"
 #include "db/DbMessages.h"
 #include "db/RegisterStore.h"
 #include "reports/SalesFilterInput.h"
 #include "reports/SalesLoader.h"
+#include "reports/SalesTableFile.h"
 #include "reports/SalesTotalsText.h"
 #include "reports/SalesView.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -36,6 +33,7 @@ QString SalesCommand::details() const {
         "--sort COLUMN[:desc]: сортировка по столбцу (data_pr, di_pr, name_pr, dep, tax_pr, price_pr, qty_pr, "
         "sum_pr, zn, pr, di_chek, code_pr), по возрастанию или по убыванию.\n"
         "--csv FILE: в файл CSV (\";\", Windows-1251) вместо вывода строк через табуляцию.\n"
+        "--xlsx FILE: в книгу Excel (.xlsx), числа — числами.\n"
         "--totals: вместо строк — итоги, как под таблицей вкладки, по одному в строке («Сумма строк: 946.15»).\n"
         "Коды выхода: 0 выполнено, 1 РРО нет в базе данных, ошибка базы данных или записи файла, 2 ошибка вызова.");
 }
@@ -109,6 +107,8 @@ std::optional<SalesCommand::Options> SalesCommand::parse(const QStringList& args
             }
         } else if (a == QLatin1String("--csv")) {
             o.csv = value;
+        } else if (a == QLatin1String("--xlsx")) {
+            o.xlsx = value;
         } else {
             return fail(QStringLiteral("лишний аргумент: ") + a);
         }
@@ -117,8 +117,8 @@ std::optional<SalesCommand::Options> SalesCommand::parse(const QStringList& args
     if (o.zn.isEmpty()) {
         return fail(QStringLiteral("не указан заводской номер РРО"));
     }
-    if (o.totals && !o.csv.isEmpty()) {
-        return fail(QStringLiteral("--totals и --csv вместе не указываются"));
+    if (int(o.totals) + int(!o.csv.isEmpty()) + int(!o.xlsx.isEmpty()) > 1) {
+        return fail(QStringLiteral("--totals, --csv и --xlsx вместе не указываются"));
     }
     return o;
 }
@@ -180,42 +180,31 @@ int SalesCommand::run(const QStringList& args, CommandContext& ctx, Database& db
         return ExitDone;
     }
 
-    const bool csv = !o.csv.isEmpty();
-    QSaveFile file(o.csv);
-    if (csv && !file.open(QIODevice::WriteOnly)) {
-        ctx.err << "Ошибка записи файла " << o.csv << ": " << file.errorString() << "\n";
-        return ExitFailure;
-    }
-    const QChar separator = csv ? u';' : u'\t';
-    // A line at a time: a year of sales would make one text of a hundred megabytes.
-    auto put = [&](const QString& line) {
-        if (csv) {
-            file.write(Win1251::encode(line + QStringLiteral("\r\n")));
-        } else {
-            ctx.out << line << '\n';
+    if (!o.csv.isEmpty() || !o.xlsx.isEmpty()) {
+        const bool xlsx = !o.xlsx.isEmpty();
+        const QString path = xlsx ? o.xlsx : o.csv;
+        const QString failure = TableFile::write(path, SalesTableFile::source(rows),
+                                                 xlsx ? TableFile::Format::Xlsx : TableFile::Format::Csv);
+        if (!failure.isEmpty()) {
+            ctx.err << failure << "\n";
+            return ExitFailure;
         }
-    };
-    put(titleLine(separator));
+        ctx.out << "Строк: " << rows.size() << ", файл " << path << "\n";
+        return ExitDone;
+    }
+    // A line at a time: a year of sales would make one text of a hundred megabytes.
+    ctx.out << titleLine(u'\t') << '\n';
     QString line;
     for (int i = 0; i < rows.size(); ++i) {
         line.clear();
         for (size_t c = 0; c < SalesFields::kViewColumns.size(); ++c) {
             if (c > 0) {
-                line += separator;
+                line += u'\t';
             }
             QString text = rows.text(i, SalesFields::kViewColumns[c].field);
-            line +=
-                csv ? ArticleCsv::quoteCell(text) : text.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+            line += text.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
         }
-        put(line);
+        ctx.out << line << '\n';
     }
-    if (!csv) {
-        return ExitDone;
-    }
-    if (!file.commit()) {
-        ctx.err << "Ошибка записи файла " << o.csv << ": " << file.errorString() << "\n";
-        return ExitFailure;
-    }
-    ctx.out << "Строк: " << rows.size() << ", файл " << o.csv << "\n";
     return ExitDone;
 }

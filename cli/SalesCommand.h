@@ -12,10 +12,11 @@
 #include <optional>
 
 // `sales ZN [--from DD-MM-YY] [--to DD-MM-YY] [--tax T] [--codes A B] [--type KIND] [--name TEXT]
-// [--sort COLUMN[:desc]] [--csv FILE | --totals]`: the rows the sales tab shows for the register under the same
-// filters — the dates as the pickers take them (from 00:00:01, to 23:59:59; by default 01-01-20 and today), the tax
-// text as typed ("все": any), a code range, the receipt type ("Тип чека"), the name filter and a sort — with a
-// title line, tab-separated on stdout or as a CSV file (";", Windows-1251, like the article files); or, with
+// [--sort COLUMN[:desc]] [--csv FILE | --xlsx FILE | --totals]`: the rows the sales tab shows for the register under
+// the same filters — the dates as the pickers take them (from 00:00:01, to 23:59:59; by default 01-01-20 and today),
+// the tax text as typed ("все": any), a code range, the receipt type ("Тип чека"), the name filter and a sort — with a
+// title line, tab-separated on stdout or as a CSV file (";", Windows-1251, like the article files) or a workbook; or,
+// with
 // --totals, the tab's totals line one figure a line.
 class SalesCommand : public DatabaseCommand {
 public:
@@ -31,6 +32,7 @@ public:
         std::optional<SalesField> sort;
         bool descending = false;
         QString csv;
+        QString xlsx;
         bool totals = false;
     };
     // Reads the arguments; the error text of the first wrong one.
@@ -51,7 +53,7 @@ public:
         return option == QLatin1String("--codes") ? 2 : option == QLatin1String("--totals") ? 0 : 1;
     }
     QString synopsis() const override {
-        return QStringLiteral("ZN ") + filterSynopsis() + QStringLiteral(" [--csv FILE | --totals]");
+        return QStringLiteral("ZN ") + filterSynopsis() + QStringLiteral(" [--csv FILE | --xlsx FILE | --totals]");
     }
     QString details() const override;
 

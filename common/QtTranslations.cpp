@@ -32,4 +32,10 @@ QList<QTranslator*> install(QCoreApplication& app) {
     return installed;
 }
 
+void useProgramLocale() {
+    QLocale locale(QLocale::Russian, QLocale::Ukraine);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+}
+
 } // namespace QtTranslations

@@ -13,4 +13,9 @@ namespace QtTranslations {
 // `app`, which owns them. Returns the installed ones; none when the catalogues are missing, and English stays.
 QList<QTranslator*> install(QCoreApplication& app);
 
+// The window's default locale, Russian (Ukraine): month and day names of the calendars, sizes in the file
+// dialogs. Numbers keep the program's own formats (no group separators; amounts are formatted by the program
+// with "." whatever the locale).
+void useProgramLocale();
+
 } // namespace QtTranslations

@@ -5,6 +5,9 @@
 
 #include "common/Formats.h"
 
+#include <algorithm>
+#include <cmath>
+
 DbResult<QVector<DictionaryEntry>> DictionaryStore::entries() {
     // NULLS FIRST: the same order on both engines (PostgreSQL would put them last).
     auto q = Sql::run(m_db.connection(), QStringLiteral("SELECT id_k, name_pr, type, kf FROM tb_k "
@@ -32,7 +35,7 @@ DbResult<qint64> DictionaryStore::addEntry(const DictionaryEntry& e) {
                        "id_k",
                        {{":n", Sql::text(e.namePr, "tb_k", "name_pr")},
                         {":t", Sql::text(e.type, "tb_k", "type")},
-                        {":kf", Sql::number(e.kf)}});
+                        {":kf", e.kf ? QVariant(codeText(*e.kf)) : QVariant(QMetaType::fromType<QString>())}});
 }
 
 DbStatus DictionaryStore::deleteByName(const QString& name) {
@@ -59,7 +62,7 @@ DbResult<QVector<double>> DictionaryStore::codes() {
 
 DbResult<qint64> DictionaryStore::addCode(double kf) {
     return Sql::insert(m_db.connection(), QStringLiteral("INSERT INTO tb_kf (kf) VALUES (:kf)"), "id_kf",
-                       {{":kf", kf}});
+                       {{":kf", codeText(kf)}});
 }
 
 DbResult<QStringList> DictionaryStore::types() {
@@ -83,5 +86,20 @@ DbResult<qint64> DictionaryStore::addType(const QString& type) {
 }
 
 QString DictionaryStore::codeText(const QVariant& kf) {
-    return kf.isNull() || !kf.isValid() ? QString() : Formats::general(kf.toDouble());
+    if (kf.isNull() || !kf.isValid()) {
+        return {};
+    }
+    if (kf.typeId() == QMetaType::QString) {
+        // A number written into the text column by an older program ("4011.0") is that number's code.
+        const QString text = kf.toString().trimmed();
+        const auto number = text.contains(u'.') ? Formats::parseNumber(text) : std::nullopt;
+        return number && *number == std::floor(*number) ? evenCode(Formats::general(*number)) : text;
+    }
+    return evenCode(Formats::general(kf.toDouble()));
+}
+
+QString DictionaryStore::evenCode(const QString& code) {
+    const bool digits =
+        !code.isEmpty() && std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return digits && code.size() % 2 == 1 ? u'0' + code : code;
 }

@@ -38,10 +38,8 @@ constexpr std::array tbPr{
 // The three dictionary tables carry a row key of their own so that their grids can edit one row at a time;
 // the program reads and writes only the other columns.
 constexpr std::array tbK{
-    Column{"id_k", T::AutoNumber},
-    Column{"name_pr", T::Text, 30},
-    Column{"type", T::Text, 30},
-    Column{"kf", T::Double},
+    Column{"id_k", T::AutoNumber}, Column{"name_pr", T::Text, 30}, Column{"type", T::Text, 30},
+    Column{"kf", T::Text, 20}, // a classification code is digits with its leading zeros; older files hold numbers
 };
 
 constexpr std::array tbType{
@@ -51,7 +49,7 @@ constexpr std::array tbType{
 
 constexpr std::array tbKf{
     Column{"id_kf", T::AutoNumber},
-    Column{"kf", T::Double},
+    Column{"kf", T::Text, 20},
 };
 
 // One row per journal read that reached the register (what "journal status" tells: when a register was last read

@@ -119,7 +119,11 @@ inline QString receiptTextTooLong(const QString& number, int lines) {
 
 // "Удалить" and "Удалить Данные": asked before anything is deleted; a deletion the database refuses leaves all.
 inline QString confirmDeleteReceipt(qint64 number, const QString& zn) {
-    return QStringLiteral("Удалить чек № %1 РРО %2 из базы данных?").arg(number).arg(zn);
+    return QStringLiteral("Удалить чек № %1 РРО %2 из базы данных?\n\n«Обновить» его больше не прочитает: чтение идёт "
+                          "после наибольшего номера документа в базе. Вернуть чек: «Удалить Данные» и прочитать КЛЭФ "
+                          "заново (в поле «С отчёта №» — номер Z-отчёта, с которого читать).")
+        .arg(number)
+        .arg(zn);
 }
 inline QString confirmDeleteData(const QString& zn) {
     return QStringLiteral("Удалить все данные КЛЭФ РРО %1?").arg(zn);

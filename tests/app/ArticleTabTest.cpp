@@ -240,14 +240,31 @@ TEST_F(ArticleTabGui, CodePickerStandsOverColumnOneOfArticleRowsOnly) {
     EXPECT_FALSE(sheet().changeMark(1, 4));
 }
 
-TEST_F(ArticleTabGui, UkzButtonFillsClassCodesFromTheProvider) {
-    tab.model()->setText(0, 1, QStringLiteral("1"));
-    tab.model()->setText(2, 1, QStringLiteral("Хлеб белый"));
-    tab.model()->setText(1, 2, QStringLiteral("stale"));
+TEST_F(ArticleTabGui, UkzButtonAsksFirstThenFillsTheNamedArticlesOnly) {
+    // Ten articles with the codes read from the register; the dictionary names one of them.
+    for (int r = 1; r <= 10; ++r) {
+        tab.model()->setText(0, r, QString::number(r));
+        tab.model()->setText(1, r, QStringLiteral("0401201100"));
+        tab.model()->setText(2, r, r == 3 ? QStringLiteral("Хлеб белый") : QStringLiteral("Сок"));
+    }
     tab.setDictionaryProvider([] { return std::vector<ArticleGrid::DictionaryRow>{{"Хлеб", "1905"}}; });
+    for (const bool yes : {false, true}) {
+        boxes.clear();
+        MessageBox::setNextAnswer(yes);
+        tab.ukzButton()->click();
+        EXPECT_EQ(boxes, QStringList{"Ravik: Заполнить коды УКТ ВЭД из таблицы для 1 артикулов?"});
+        EXPECT_EQ(sheet().text(1, 3), yes ? QStringLiteral("1905") : QStringLiteral("0401201100"));
+        for (int r : {1, 2, 4, 10}) {
+            EXPECT_EQ(sheet().text(1, r), QStringLiteral("0401201100")) << "row " << r;
+        }
+    }
+    // A dictionary that names no article: nothing asked, nothing changed.
+    boxes.clear();
+    tab.setDictionaryProvider([] { return std::vector<ArticleGrid::DictionaryRow>{{"Масло", "0405"}}; });
     tab.ukzButton()->click();
-    EXPECT_EQ(sheet().text(1, 1), QStringLiteral("1905"));
-    EXPECT_TRUE(sheet().text(1, 2).isEmpty());
+    EXPECT_EQ(boxes, QStringList{"Ravik: Ни в одном наименовании артикула нет сокращений из таблицы УКТ ВЭД: коды УкТ "
+                                 "ВэД не изменены."});
+    EXPECT_EQ(sheet().text(1, 2), QStringLiteral("0401201100"));
 }
 
 // With no abbreviation to look for, the command would only empty every classification code.

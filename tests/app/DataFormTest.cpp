@@ -355,7 +355,7 @@ TEST_F(DataFormTest, DictionaryListsForTheGrids) {
         d.addType("ВД");
     });
     start();
-    EXPECT_EQ(data()->dictionary()->kfCodes(), (QStringList{"101", "8517120000"}));
+    EXPECT_EQ(data()->dictionary()->kfCodes(), (QStringList{"0101", "8517120000"})) << "codes keep their zeros";
     EXPECT_EQ(data()->dictionary()->typeNames(), (QStringList{"ХЛ", "ВД"}));
     const auto pairs = data()->dictionary()->abbreviationCodes();
     ASSERT_EQ(pairs.size(), 3);

@@ -137,13 +137,13 @@ TEST_F(DictionaryTabTest, APostedCodeReachesBothCodeListsOnlyAfterTheCodeGridsRe
     EXPECT_EQ(edit->text(), "0101") << "digits and a point only";
     EXPECT_TRUE(nav->button(DbNavigator::Action::Post)->isEnabled());
     press(nav, DbNavigator::Action::Post);
-    EXPECT_EQ(storedCodes(), (QStringList{"1905", "8517120000", "101"})) << "stored as a number";
-    EXPECT_FALSE(kfPick()->items().contains("101"));
-    EXPECT_FALSE(articleCodeBox().contains("101"));
+    EXPECT_EQ(storedCodes(), (QStringList{"1905", "8517120000", "0101"})) << "stored with its leading zero";
+    EXPECT_FALSE(kfPick()->items().contains("0101"));
+    EXPECT_FALSE(articleCodeBox().contains("0101"));
 
     press(nav, DbNavigator::Action::Refresh);
-    EXPECT_EQ(kfPick()->items(), (QStringList{"1905", "8517120000", "101"}));
-    EXPECT_EQ(articleCodeBox(), (QStringList{"", "1905", "8517120000", "101"})) << "an empty item first";
+    EXPECT_EQ(kfPick()->items(), (QStringList{"1905", "8517120000", "0101"}));
+    EXPECT_EQ(articleCodeBox(), (QStringList{"", "1905", "8517120000", "0101"})) << "an empty item first";
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 
@@ -156,8 +156,11 @@ TEST_F(DictionaryTabTest, DeleteRemovesTheSelectedRowAfterAsking) {
     EXPECT_EQ(grid5()->currentIndex(), cell);
     QMenu* popup = tab()->popupMenu();
     EXPECT_TRUE(popup->isVisible());
-    ASSERT_EQ(popup->actions().size(), 1);
-    EXPECT_EQ(popup->actions().first()->text(), "Удалить");
+    QStringList items;
+    for (const QAction* a : popup->actions()) {
+        items << a->text();
+    }
+    EXPECT_EQ(items, (QStringList{"Удалить", "", "Копировать", "Экспорт…"})) << "the grid's copy and export after it";
 
     MessageBox::setNextAnswer(false);
     popup->actions().first()->trigger();

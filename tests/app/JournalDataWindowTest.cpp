@@ -178,7 +178,9 @@ TEST(JournalDataWindow, DeleteOneReceiptOrTheRegistersWholeJournal) {
     tab->deleteAction()->trigger();
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].caption, "Ravik");
-    EXPECT_EQ(f.boxes[0].text, "Удалить чек № 57 РРО A из базы данных?");
+    EXPECT_EQ(f.boxes[0].text, "Удалить чек № 57 РРО A из базы данных?\n\n«Обновить» его больше не прочитает: "
+                               "чтение идёт после наибольшего номера документа в базе. Вернуть чек: «Удалить Данные» "
+                               "и прочитать КЛЭФ заново (в поле «С отчёта №» — номер Z-отчёта, с которого читать).");
     EXPECT_EQ(MessageBox::lastQuestionDefault(), MessageBox::Default::No);
     EXPECT_EQ(store.lines("A", 57)->size(), 2);
 
@@ -256,7 +258,7 @@ TEST(JournalDataWindow, RightButtonOverTheReceiptGridOpensTheMenuOnTheScreen) {
     for (const QAction* a : menu->actions()) {
         items << a->text();
     }
-    EXPECT_EQ(items, QStringList({"Просмотр", "Удалить"}));
+    EXPECT_EQ(items, QStringList({"Просмотр", "Удалить", "", "Копировать", "Экспорт…"}));
     const QRect screen = tab->receiptGrid()->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(menu->geometry())) << "menu at " << menu->geometry().x() << "," << menu->geometry().y();
     menu->close();

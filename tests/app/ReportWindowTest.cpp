@@ -179,7 +179,7 @@ TEST_F(ReportWindowTest, NameFilterLimitsThePrintedRows) {
     EXPECT_EQ(printedNames(), (QStringList{"Хліб білий", "Хліб житній"}));
 }
 
-TEST_F(ReportWindowTest, SecondPdfExportProposesTheDateTwice) {
+TEST_F(ReportWindowTest, ExportsProposeTheDateOnceThenANumberAndSayWhereTheFileWent) {
     start();
     QStringList proposed;
     FileDialog::setHandler([&](const FileDialog::Request& r) {
@@ -187,19 +187,23 @@ TEST_F(ReportWindowTest, SecondPdfExportProposesTheDateTwice) {
         return QDir(r.folder).filePath(r.fileName);
     });
     const QString date = Formats::dateText(QDate::currentDate());
-    for (int i = 0; i < 2; ++i) {
+    const QString first = "Отчёт (" + date + ")";
+    for (int i = 0; i < 3; ++i) {
         menu()->reportByFilter->trigger();
         waitPrepared();
         QSignalSpy done(window(), &Form3::writeFinished);
         Parts::find<QPushButton>(window(), "PdfButton")->click();
         ASSERT_TRUE(done.wait(20000));
         EXPECT_TRUE(done.first().first().value<OpStatus>().ok());
-        EXPECT_FALSE(window()->isVisible()) << "closes after the export";
+        EXPECT_TRUE(window()->isVisible()) << "stays to say where the file went";
+        const QString written = f.dir.filePath(proposed.last());
+        EXPECT_EQ(Parts::find<QLabel>(window(), "ReportActivity")->text(),
+                  "Сохранено: " + QDir::toNativeSeparators(written));
     }
-    const QString first = "Отчёт (" + date + ")";
-    EXPECT_EQ(proposed, (QStringList{first + ".pdf", first + " (" + date + ").pdf"}));
-    EXPECT_TRUE(QFile::exists(f.dir.filePath(first + ".pdf")));
-    EXPECT_TRUE(QFile::exists(f.dir.filePath(first + " (" + date + ").pdf")));
+    EXPECT_EQ(proposed, (QStringList{first + ".pdf", first + " 2.pdf", first + " 3.pdf"}));
+    for (const QString& name : proposed) {
+        EXPECT_TRUE(QFile::exists(f.dir.filePath(name))) << name.toStdString();
+    }
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 

@@ -1,13 +1,17 @@
 #include "AppTestSupport.h"
 #include "WindowParts.h"
 
+#include "app/FileDialog.h"
 #include "app/Form2.h"
+#include "app/GridCopyExport.h"
 #include "app/SalesChart.h"
 #include "app/SalesRows.h"
 #include "app/SalesTab.h"
 #include "app/SalesTableModel.h"
+#include "articles/XlsxReader.h"
 #include "cli/CliRun.h"
 #include "common/Formats.h"
+#include "common/Win1251.h"
 #include "db/JournalStore.h"
 
 #include <QCheckBox>
@@ -391,6 +395,91 @@ TEST_F(SalesTabTest, TheCommandLineGivesTheRowsOfTheView) {
         EXPECT_EQ(lines.takeFirst(), "Дата\tКод\tНаименование\tотдел\tНалог\tцена\tкол-во\tсумма\tzn");
         EXPECT_EQ(lines, view) << c.what;
         EXPECT_FALSE(view.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(SalesTabTest, AReadyPeriodSetsBothPickersAndApplies) {
+    storeTypical();
+    start();
+    auto* period = part<QComboBox>("cbbPeriod");
+    QStringList items;
+    for (int i = 0; i < period->count(); ++i) {
+        items << period->itemText(i);
+    }
+    EXPECT_EQ(items, (QStringList{"Сегодня", "Вчера", "Эта неделя", "Этот месяц", "Прошлый месяц"}));
+    EXPECT_EQ(period->currentIndex(), -1);
+    period->setCurrentIndex(0);
+    emit period->activated(0);
+    waitLoaded();
+    EXPECT_EQ(part<QDateEdit>("dtpFrom")->date(), today());
+    EXPECT_EQ(part<QDateEdit>("dtpTo")->date(), today());
+    EXPECT_EQ(codes(), (QStringList{"100"})) << "applied at once";
+    EXPECT_EQ(period->currentText(), "Сегодня");
+    part<QDateEdit>("dtpFrom")->setDate(QDate(2020, 1, 1));
+    EXPECT_EQ(period->currentIndex(), -1) << "a date set by hand is no longer the period";
+}
+
+TEST_F(SalesTabTest, ExportWritesTheRowsInViewAndTheTotalsLine) {
+    storeTypical();
+    start();
+    apply();
+    part<QLineEdit>("edt5")->setText("Ка"); // the name filter leaves the coffee alone
+    ASSERT_EQ(codes(), (QStringList{"100"}));
+    auto* button = part<QPushButton>("SalesExportButton");
+    EXPECT_EQ(button->text(), "Экспорт");
+    ASSERT_TRUE(button->isEnabled());
+    const QString today = Formats::dateText(QDate::currentDate());
+    const QStringList want[] = {
+        {"Дата", "Код", "Наименование", "отдел", "Налог", "цена", "кол-во", "сумма", "zn"},
+        {today + " 23:59:59", "100", "Кава мелена", "1", "0", "100.00", "1.000", "100.00", "A"},
+        {},
+        {"Строк", "1"},
+        {"Чеков", "1"},
+        {"Количество", "1.000"},
+        {"Сумма строк", "100.00"},
+        {"Скидки/наценки", "0.00"},
+        {"Округления", "0.00"},
+        {"Итого по чекам", "100.00"},
+    };
+    for (const QString name : {"sales.csv", "sales.xlsx"}) {
+        FileDialog::Request asked;
+        FileDialog::setHandler([&](const FileDialog::Request& r) {
+            asked = r;
+            return f.dir.filePath(name);
+        });
+        f.boxes.clear();
+        button->click();
+        FileDialog::setHandler({});
+        EXPECT_EQ(asked.fileName, "Продажи.xlsx");
+        ASSERT_EQ(f.boxes.size(), 1);
+        EXPECT_EQ(f.boxes[0].text, "Строк: 1, файл " + QDir::toNativeSeparators(f.dir.filePath(name)));
+        std::vector<QStringList> got;
+        if (name.endsWith(".csv")) {
+            for (const QString& line : Win1251::decode(f.readFile(name)).split("\r\n")) {
+                got.push_back(line.isEmpty() ? QStringList() : line.split(u';'));
+            }
+            got.pop_back(); // after the last CRLF
+        } else {
+            QString error;
+            const auto table = XlsxReader::read(f.readFile(name), &error);
+            ASSERT_TRUE(table) << error.toStdString();
+            for (int r = 0; r < table->rowCount; ++r) {
+                got.push_back(table->rows[size_t(r)]);
+            }
+        }
+        ASSERT_EQ(got.size(), std::size(want)) << name.toStdString();
+        for (size_t r = 0; r < got.size(); ++r) {
+            for (int c = 0; c < want[r].size(); ++c) {
+                bool number = false;
+                const double wanted = want[r][c].toDouble(&number);
+                // The workbook holds numbers as numbers: "100.00" reads back as 100.
+                if (name.endsWith(".xlsx") && number && r > 0) {
+                    EXPECT_DOUBLE_EQ(got[r].value(c).toDouble(), wanted) << name.toStdString() << r << "," << c;
+                } else {
+                    EXPECT_EQ(got[r].value(c), want[r][c]) << name.toStdString() << r << "," << c;
+                }
+            }
+        }
     }
 }
 

@@ -117,25 +117,33 @@ TEST(ArticleGrid, ShellSortOrdersByNumberNonNumbersCountZero) {
     }
 }
 
-TEST(ArticleGrid, Button11ClearsTheCodeRunAndFillsClassCodesFromTheDictionary) {
+TEST(ArticleGrid, Button11FillsTheNamedArticlesAndKeepsTheOtherCodes) {
     struct Case {
         const char* name;
         QStringList codes;
         QStringList names;
         std::vector<DictionaryRow> dictionary;
         QStringList expected; // column 1 of rows 1 …; every row held "old" before
+        int named;
     };
     const std::vector<Case> cases = {
-        {"match", {"1", "2"}, {"Хлеб белый", "Молоко"}, {{"Хлеб", "1905"}}, {"1905", "", ""}},
-        {"case differs", {"1"}, {"хлеб"}, {{"Хлеб", "1905"}}, {"", ""}},
-        {"later row wins", {"1"}, {"Хлеб с маслом"}, {{"Хлеб", "1905"}, {"масл", "0405"}}, {"0405", ""}},
-        {"empty abbreviation", {"1"}, {"Хлеб"}, {{"", "99"}}, {"", ""}},
-        // Column 1 is emptied in rows 1 … k + 1 of the run 0 … k; row 3 lies past the first empty code.
+        {"match", {"1", "2"}, {"Хлеб белый", "Молоко"}, {{"Хлеб", "1905"}}, {"1905", "old", "old"}, 1},
+        {"case differs", {"1"}, {"хлеб"}, {{"Хлеб", "1905"}}, {"old", "old"}, 0},
+        {"later row wins", {"1"}, {"Хлеб с маслом"}, {{"Хлеб", "1905"}, {"масл", "0405"}}, {"0405", "old"}, 1},
+        {"empty abbreviation", {"1"}, {"Хлеб"}, {{"", "99"}}, {"old", "old"}, 0},
+        {"one entry leaves ten codes read from the register",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         {"Хлеб", "Сок", "Сок", "Сок", "Сок", "Сок", "Сок", "Сок", "Сок", "Сок"},
+         {{"Хлеб", "1905"}},
+         {"1905", "old", "old", "old", "old", "old", "old", "old", "old", "old"},
+         1},
+        // Row 3 lies past the first empty code: not an article of the run.
         {"stops at the first empty code",
          {"1", "", "3"},
          {"Хлеб", "Хлеб", "Хлеб"},
          {{"Хлеб", "1905"}},
-         {"1905", "", "old"}},
+         {"1905", "old", "old"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +151,7 @@ TEST(ArticleGrid, Button11ClearsTheCodeRunAndFillsClassCodesFromTheDictionary) {
         for (int r = 1; r <= c.expected.size(); ++r) {
             s.setText(1, r, QStringLiteral("old"));
         }
+        EXPECT_EQ(namedArticles(s, c.dictionary), c.named);
         Button11Click(s, c.dictionary);
         for (int i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(s.text(1, i + 1), c.expected[i]) << "row " << i + 1;

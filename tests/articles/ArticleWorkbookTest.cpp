@@ -281,3 +281,31 @@ TEST(ArticleFileNames, NamesOfSavedFiles) {
         EXPECT_EQ(ArticleFileNames::xlsxFileName(name), file);
     }
 }
+
+// A workbook that holds the classification code as a number has lost its leading zero; every valid code has an
+// even number of digits, so the zero comes back.
+TEST(ArticleWorkbook, ClassCodesKeepTheirLeadingZero) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"401", "0401"},
+        {"0401", "0401"},
+        {"401201100", "0401201100"},
+        {"0401201100", "0401201100"},
+        {"2202100000", "2202100000"},
+        {"", ""},
+        {"12.5", "12.5"}, // not a code of digits: as it stands
+    };
+    WorkbookTable table;
+    QString error;
+    ASSERT_TRUE(table.set(0, 0, "Код", &error));
+    ASSERT_TRUE(table.set(0, 1, "УкТ ВэД", &error));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_TRUE(table.set(int(i) + 1, 0, QString::number(i + 1), &error));
+        ASSERT_TRUE(table.set(int(i) + 1, 1, cases[i].first, &error));
+        ASSERT_TRUE(table.set(int(i) + 1, 2, "Сир", &error));
+    }
+    ArticleSheet sheet;
+    ArticleWorkbook::apply(sheet, table);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(sheet.text(ArticleSheet::ClassCode, int(i) + 1), cases[i].second) << cases[i].first.toStdString();
+    }
+}

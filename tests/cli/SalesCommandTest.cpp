@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include "articles/XlsxReader.h"
 #include "common/Win1251.h"
 #include "db/Database.h"
 #include "db/JournalStore.h"
@@ -60,6 +61,26 @@ TEST_F(SalesCommandTest, CsvLikeTheArticleFiles) {
     EXPECT_EQ(f.readAll(),
               Win1251::encode("Дата;Код;Наименование;отдел;Налог;цена;кол-во;сумма;zn\r\n"
                               "01-03-24 09:00:05;5;\"Хліб; \"\"Київський\"\"\";2;1;21.00;0.500;10.50;КФ1\r\n"));
+}
+
+TEST_F(SalesCommandTest, XlsxHoldsTheSameRowsWithNumbersAsNumbers) {
+    const QString file = m_dir.filePath("продажі.xlsx");
+    const CliRun r = sales({"КФ1", "--sort", "di_pr", "--xlsx", file});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Строк: 2, файл " + file + "\n");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString error;
+    const auto table = XlsxReader::read(f.readAll(), &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    ASSERT_EQ(table->rowCount, 3);
+    EXPECT_EQ(table->rows[0],
+              (QStringList{"Дата", "Код", "Наименование", "отдел", "Налог", "цена", "кол-во", "сумма", "zn"}));
+    EXPECT_EQ(table->rows[1],
+              (QStringList{"02-03-24 09:00:00", "2", "Сік\tяблучний", "2", "1", "6", "0.5", "3", "КФ1"}));
+    EXPECT_EQ(table->rows[2],
+              (QStringList{"01-03-24 09:00:05", "5", "Хліб; \"Київський\"", "2", "1", "21", "0.5", "10.5", "КФ1"}));
+    EXPECT_EQ(sales({"КФ1", "--csv", "a.csv", "--xlsx", "b.xlsx"}).rc, 2);
 }
 
 TEST_F(SalesCommandTest, WrongArgumentsExitWithTwo) {

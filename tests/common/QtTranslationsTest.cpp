@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTcpSocket>
 #include <QTranslator>
 
@@ -27,4 +28,24 @@ TEST(QtTranslations, PlatformTextsComeOutInRussian) {
         delete t;
     }
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// The window's calendars and file dialogs: Russian month and day names, numbers without group separators. (The
+// file list's sizes and types, which Qt's catalogue lacks, come from the window's own model.)
+TEST(QtTranslations, TheProgramLocaleIsRussianUkraine) {
+    const QLocale before;
+    QtTranslations::useProgramLocale();
+    const QList<QTranslator*> installed = QtTranslations::install(*QCoreApplication::instance());
+    const QLocale l;
+    EXPECT_EQ(l.language(), QLocale::Russian);
+    EXPECT_EQ(l.territory(), QLocale::Ukraine);
+    EXPECT_EQ(l.standaloneMonthName(12), QStringLiteral("декабрь"));
+    EXPECT_EQ(l.dayName(1, QLocale::ShortFormat), QStringLiteral("пн"));
+    EXPECT_EQ(l.toString(1234567), QStringLiteral("1234567"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Folder"), QStringLiteral("Папка"));
+    for (QTranslator* t : installed) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QLocale::setDefault(before);
 }

@@ -377,14 +377,18 @@ TEST_P(StoreTest, RacingWritersOfOneDocumentStoreItOnce) {
     EXPECT_EQ(j.lines("A", 77)->size(), 3);
 }
 
-TEST_P(StoreTest, DictionaryCodesLoseLeadingZeros) {
+TEST_P(StoreTest, DictionaryCodesAreStoredAsTextOfDigits) {
     DictionaryStore d(db());
     ASSERT_TRUE(d.addCode(*Formats::parseNumber("0101")).ok());
     ASSERT_TRUE(d.addCode(*Formats::parseNumber("8517120000")).ok());
     const QVector<double> codes = *d.codes();
     ASSERT_EQ(codes.size(), 2);
-    EXPECT_EQ(Formats::general(codes[0]), QStringLiteral("101"));
-    EXPECT_EQ(Formats::general(codes[1]), QStringLiteral("8517120000"));
+    EXPECT_EQ(DictionaryStore::codeText(codes[0]), QStringLiteral("0101"));
+    EXPECT_EQ(DictionaryStore::codeText(codes[1]), QStringLiteral("8517120000"));
+    QSqlQuery raw(db().connection());
+    ASSERT_TRUE(raw.exec("SELECT kf FROM tb_kf ORDER BY id_kf"));
+    ASSERT_TRUE(raw.next());
+    EXPECT_EQ(raw.value(0).toString(), QStringLiteral("0101")) << "the text of digits, zero and all";
 
     ASSERT_TRUE(d.addEntry({0, "Хліб", "ХЛ", 1905}).ok());
     ASSERT_TRUE(d.addEntry({0, "Вода", "ВД", 2201}).ok());
@@ -392,6 +396,7 @@ TEST_P(StoreTest, DictionaryCodesLoseLeadingZeros) {
     const QVector<DictionaryEntry> e = *d.entries();
     ASSERT_EQ(e.size(), 3);
     EXPECT_EQ(e[0].type, QStringLiteral("МОЛ")); // an empty name sorts first
+    EXPECT_EQ(e[0].kf, std::nullopt);
     EXPECT_EQ(e[1].namePr, QStringLiteral("Вода"));
     EXPECT_EQ(e[2].kf, 1905.0);
     ASSERT_TRUE(d.deleteByName("Вода").ok());
@@ -399,6 +404,46 @@ TEST_P(StoreTest, DictionaryCodesLoseLeadingZeros) {
 
     ASSERT_TRUE(d.addType("ХЛ").ok());
     EXPECT_EQ(*d.types(), QStringList{"ХЛ"});
+}
+
+// A database of the older kind keeps codes as numbers: they are shown with the leading zero back.
+TEST_P(StoreTest, CodesOfAnOlderDatabaseAreShownZeroPadded) {
+    QSqlQuery q(db().connection());
+    ASSERT_TRUE(q.exec("DROP TABLE tb_kf"));
+    ASSERT_TRUE(q.exec("CREATE TABLE tb_kf (id_kf INTEGER PRIMARY KEY, kf DOUBLE PRECISION)"));
+    ASSERT_TRUE(q.exec("INSERT INTO tb_kf (id_kf, kf) VALUES (1, 401), (2, 401201100), (3, 2202100000), (4, 2201.5)"));
+    ASSERT_TRUE(q.exec("SELECT kf FROM tb_kf ORDER BY id_kf"));
+    QStringList shown;
+    while (q.next()) {
+        shown << DictionaryStore::codeText(q.value(0));
+    }
+    EXPECT_EQ(shown, (QStringList{"0401", "0401201100", "2202100000", "2201.5"}));
+}
+
+TEST(DictionaryCodes, TextOfACode) {
+    struct Case {
+        QVariant stored;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("0401"), "0401"},
+        {QStringLiteral("0401201100"), "0401201100"},
+        {QStringLiteral(" 1905 "), "1905"},
+        {QStringLiteral("401"), "401"}, // a text is shown as it was typed
+        {QStringLiteral("4011.0"), "4011"},
+        {401.0, "0401"},
+        {401201100.0, "0401201100"},
+        {1905.0, "1905"},
+        {qint64(401), "0401"},
+        {2201.5, "2201.5"},
+        {QVariant(), ""},
+        {QVariant(QMetaType::fromType<double>()), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DictionaryStore::codeText(c.stored), c.shown) << c.stored.toString().toStdString();
+    }
+    EXPECT_EQ(DictionaryStore::evenCode("401"), "0401");
+    EXPECT_EQ(DictionaryStore::evenCode("12.5"), "12.5");
+    EXPECT_EQ(DictionaryStore::evenCode(""), "");
 }
 
 TEST_P(StoreTest, SalesFilters) {
