@@ -126,7 +126,13 @@ void ArticleRegisterCommands::Button3Click() {
 }
 
 void ArticleRegisterCommands::showEnd(const ArticleResult& result) {
-    if (!result.message.isEmpty()) {
+    if (result.message.isEmpty()) {
+        return;
+    }
+    // No link or a code range that is no number is a failure to see to; the register's own answers are news.
+    if (result.outcome == ArticleOutcome::NoLink || result.outcome == ArticleOutcome::BadRange) {
+        MessageBox::critical(m_tab, ArticleOps::kCaption, result.message);
+    } else {
         MessageBox::information(m_tab, ArticleOps::kCaption, result.message);
     }
 }

@@ -119,7 +119,13 @@ void JournalCommands::finish(const ReadJournal::Result& result) {
     } else {
         m_data.refreshJournal();
     }
-    if (!result.message.isEmpty()) {
+    if (result.message.isEmpty()) {
+        return;
+    }
+    // A read that failed is a failure to see to; one stopped or done is news.
+    if (result.failed() && result.outcome != ReadJournal::Outcome::Stopped) {
+        MessageBox::critical(&m_tab, result.caption, result.message);
+    } else {
         MessageBox::information(&m_tab, result.caption, result.message);
     }
 }

@@ -25,6 +25,7 @@ public:
     }
     void setPhase(OperationPhase phase) override { m_shared.setPhase(phase); }
     void notify(const QString& caption, const QString& text) override { m_shared.notify(caption, text); }
+    void notifyError(const QString& caption, const QString& text) override { m_shared.notifyError(caption, text); }
     void sleepMs(int ms) override { m_shared.sleepMs(ms); }
     bool cancelled() const override { return m_shared.cancelled(); }
     std::unique_ptr<Transport> createTransport(bool lan) override { return m_shared.createTransport(lan); }
