@@ -227,7 +227,7 @@ void Form1::bind(Form2& data) {
     connect(this, &Form1::registerChosen, m_journalTab, &JournalTab::resetStartNumber);
     bindRegisterChoice();
 
-    m_identity = new IdentityCommands(*m_runner, *m_context, *registers, data.database(), this);
+    m_identity = new IdentityCommands(*m_runner, *registers, data.database(), this);
     connect(m_checkButton, &QPushButton::clicked, m_identity, &IdentityCommands::checkRegister);
     connect(m_registerTab->readHeaderButton(), &QPushButton::clicked, m_identity, &IdentityCommands::readHeader);
     connect(m_identity, &IdentityCommands::headerForActive, m_registerTab, &RegisterTab::setPendingHeader);

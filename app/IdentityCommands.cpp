@@ -3,7 +3,6 @@
 #include "OperationRunner.h"
 #include "RegisterList.h"
 #include "RegisterModel.h"
-#include "WindowContext.h"
 
 #include "db/DbMessages.h"
 #include "db/RegisterStore.h"
@@ -15,9 +14,8 @@
 #include <QFile>
 #include <QPointer>
 
-IdentityCommands::IdentityCommands(OperationRunner& runner, WindowContext& context, RegisterList& registers,
-                                   Database* db, QObject* parent)
-    : QObject(parent), m_runner(runner), m_context(context), m_registers(registers), m_db(db) {}
+IdentityCommands::IdentityCommands(OperationRunner& runner, RegisterList& registers, Database* db, QObject* parent)
+    : QObject(parent), m_runner(runner), m_registers(registers), m_db(db) {}
 
 bool IdentityCommands::refuseUnsavedRow() {
     // The link settings are those stored: a row typed but not posted would be checked with what it held before

@@ -7,7 +7,6 @@
 class Database;
 class OperationRunner;
 class RegisterList;
-class WindowContext;
 
 namespace ReadHeader {
 struct Result;
@@ -18,8 +17,7 @@ struct Result;
 class IdentityCommands : public QObject {
     Q_OBJECT
 public:
-    IdentityCommands(OperationRunner& runner, WindowContext& context, RegisterList& registers, Database* db,
-                     QObject* parent = nullptr);
+    IdentityCommands(OperationRunner& runner, RegisterList& registers, Database* db, QObject* parent = nullptr);
 
     // The click handlers; false when nothing was started (another operation runs, or no active register).
     bool checkRegister();
@@ -49,7 +47,6 @@ private:
     void applyHeader(qint64 registerId, const ReadHeader::Result& result);
 
     OperationRunner& m_runner;
-    WindowContext& m_context;
     RegisterList& m_registers;
     Database* m_db;
     QString m_workingFolder;

@@ -4,7 +4,6 @@
 
 #include "common/DailyLog.h"
 #include "db/Database.h"
-#include "db/RegisterStore.h"
 #include "journal/ReadStatus.h"
 
 #include <QHBoxLayout>
@@ -147,17 +146,12 @@ bool ReadAllWindow::start(bool fast) {
     if (m_thread) {
         return false;
     }
-    const auto rows = RegisterStore(m_db).all();
-    if (!rows) {
-        m_caption->setText(QStringLiteral("Ошибка Базы данных: ") + rows.error());
+    const auto targets = ReadAllJournals::targetsOf(m_db, {}, fast);
+    if (!targets) {
+        m_caption->setText(QStringLiteral("Ошибка Базы данных: ") + targets.error());
         return false;
     }
-    m_targets.clear();
-    for (const RegisterRow& row : *rows) {
-        if (std::none_of(m_targets.begin(), m_targets.end(), [&](const auto& t) { return t.zn == row.zn; })) {
-            m_targets.append({row.zn, LinkSettings{row.pass, row.ip, fast}});
-        }
-    }
+    m_targets = *targets;
     m_model->removeRows(0, m_model->rowCount());
     for (int i = 0; i < m_targets.size(); ++i) {
         m_model->appendRow(new QStandardItem(m_targets[i].zn));
@@ -197,9 +191,8 @@ void ReadAllWindow::stop() {
 
 void ReadAllWindow::onFinished(int row, const ReadAllJournals::Report& report) {
     setCell(row, ColState, stateText(report.state));
-    const QStringList parts = report.summaryLine().split(u'\t');
-    setCell(row, ColResult, parts.value(2));
-    m_model->item(row, ColResult)->setToolTip(parts.value(2));
+    setCell(row, ColResult, report.resultText());
+    m_model->item(row, ColResult)->setToolTip(report.resultText());
     setCell(row, ColTime, duration(report.elapsedMs));
     if (m_log) {
         m_log->write(report.summaryLine().replace(u'\t', u' '));

@@ -292,17 +292,7 @@ void SalesTab::showShown() {
     }
     m_totals->setText(text);
     // Lines of the 2016 journal format have no department: "отдел" shows only when a line in view has one.
-    bool departments = false;
-    if (m_sales) {
-        const SalesTable& table = m_sales->view().table();
-        for (qint32 i : m_sales->view().shown()) {
-            if (!table.textAt(table.row(i).dep).isEmpty()) {
-                departments = true;
-                break;
-            }
-        }
-    }
-    m_grid->setColumnHidden(SalesTableModel::columnOf(SalesField::Dep), !departments);
+    m_grid->setColumnHidden(SalesTableModel::columnOf(SalesField::Dep), !t.departments);
     m_chart->setDays(m_sales ? m_sales->view().sumPerDay() : std::vector<SalesView::DaySum>{});
 }
 

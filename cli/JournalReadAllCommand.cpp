@@ -2,7 +2,6 @@
 
 #include "common/DailyLog.h"
 #include "common/Formats.h"
-#include "db/RegisterStore.h"
 #include "journal/ReadAllJournals.h"
 
 #include <QDir>
@@ -65,9 +64,7 @@ std::optional<JournalReadAllCommand::Options> JournalReadAllCommand::parse(const
                 o.fromZ = value;
             }
         } else if (!a.startsWith(QLatin1String("--"))) {
-            if (!o.zns.contains(a)) {
-                o.zns << a;
-            }
+            o.zns << a;
         } else {
             *error = QStringLiteral("неизвестный аргумент \"%1\"").arg(a);
             return std::nullopt;
@@ -85,21 +82,13 @@ QString JournalReadAllCommand::checkArguments(const QStringList& args) const {
 int JournalReadAllCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
     QString error;
     const Options options = *parse(args, &error);
-    const auto rows = RegisterStore(db).all();
-    if (!rows) {
-        ctx.err << "Ошибка Базы данных: " << rows.error() << "\n";
+    QStringList missing;
+    const auto found = ReadAllJournals::targetsOf(db, options.zns, options.fast, &missing);
+    if (!found) {
+        ctx.err << "Ошибка Базы данных: " << found.error() << "\n";
         return ExitFailure;
     }
-    QVector<ReadAllJournals::Target> targets;
-    QStringList missing = options.zns;
-    for (const RegisterRow& row : *rows) {
-        const bool named = options.zns.isEmpty() || options.zns.contains(row.zn);
-        const bool seen = std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.zn == row.zn; });
-        if (named && !seen) {
-            targets.append({row.zn, LinkSettings{row.pass, row.ip, options.fast}});
-            missing.removeAll(row.zn);
-        }
-    }
+    const QVector<ReadAllJournals::Target>& targets = *found;
 
     DailyLog log(QDir(ctx.workingFolder).filePath(QStringLiteral("logs")));
     QString logError;

@@ -71,7 +71,7 @@ int JournalReadOneCommand::runOnRegister(const QStringList& args, CommandContext
     ProgressSink sink(ctx.err);
     const ReadJournal::Result r = ReadJournal::run(op, db, sink, {reg.zn, options.fromZ});
     if (!r.message.isEmpty()) {
-        ctx.out << r.caption << ": " << r.message << "\n";
+        op.notify(r.caption, r.message); // printed as "CAPTION: TEXT"
     }
     if (r.linkError) {
         printLinkError(ctx, reg, *r.linkError);

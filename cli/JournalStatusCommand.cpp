@@ -1,6 +1,6 @@
 #include "JournalStatusCommand.h"
 
-#include "db/RegisterStore.h"
+#include "journal/ReadAllJournals.h"
 #include "journal/ReadStatus.h"
 
 QString JournalStatusCommand::details() const {
@@ -20,38 +20,25 @@ QString JournalStatusCommand::checkArguments(const QStringList& args) const {
 }
 
 int JournalStatusCommand::run(const QStringList& args, CommandContext& ctx, Database& db) {
-    QStringList named;
-    for (const QString& a : args) {
-        if (a != QLatin1String("--all") && !named.contains(a)) {
-            named << a;
-        }
-    }
-    const auto rows = RegisterStore(db).all();
-    if (!rows) {
-        ctx.err << "Ошибка Базы данных: " << rows.error() << "\n";
+    QStringList named = args;
+    named.removeAll(QStringLiteral("--all"));
+    QStringList missing;
+    const auto targets = ReadAllJournals::targetsOf(db, named, false, &missing);
+    if (!targets) {
+        ctx.err << "Ошибка Базы данных: " << targets.error() << "\n";
         return ExitFailure;
     }
-    QStringList zns;
-    for (const RegisterRow& row : *rows) {
-        if ((named.isEmpty() || named.contains(row.zn)) && !zns.contains(row.zn)) {
-            zns << row.zn;
-        }
-    }
-    int rc = ExitDone;
-    for (const QString& zn : named) {
-        if (!zns.contains(zn)) {
-            ctx.err << "РРО " << zn << " нет в базе данных\n";
-            rc = ExitFailure;
-        }
+    for (const QString& zn : missing) {
+        ctx.err << "РРО " << zn << " нет в базе данных\n";
     }
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString& zn : zns) {
-        const auto row = ReadStatus::load(db, zn, now);
+    for (const ReadAllJournals::Target& target : *targets) {
+        const auto row = ReadStatus::load(db, target.zn, now);
         if (!row) {
             ctx.err << "Ошибка Базы данных: " << row.error() << "\n";
             return ExitFailure;
         }
         ctx.out << ReadStatus::line(*row) << "\n";
     }
-    return rc;
+    return missing.isEmpty() ? ExitDone : ExitFailure;
 }

@@ -1,6 +1,7 @@
 #include "ReadAllJournals.h"
 
 #include "db/Database.h"
+#include "db/RegisterStore.h"
 #include "link/OperationContext.h"
 
 #include <QDeadlineTimer>
@@ -114,14 +115,40 @@ QString Report::stateWord() const {
     return QStringLiteral("ошибка");
 }
 
-QString Report::summaryLine() const {
-    QString text;
+QString Report::resultText() const {
     if (state == State::Done) {
-        text = QStringLiteral("Z-отчётов: %1, документов: %2").arg(result.zReports).arg(result.documents);
-    } else {
-        text = result.status().error();
+        return QStringLiteral("Z-отчётов: %1, документов: %2").arg(result.zReports).arg(result.documents);
     }
-    return zn + u'\t' + stateWord() + u'\t' + text.simplified();
+    return result.status().error().simplified();
+}
+
+QString Report::summaryLine() const {
+    return zn + u'\t' + stateWord() + u'\t' + resultText();
+}
+
+DbResult<QVector<Target>> targetsOf(Database& db, const QStringList& named, bool fast, QStringList* missing) {
+    const auto rows = RegisterStore(db).all();
+    if (!rows) {
+        return DbStatus::failure(rows.error());
+    }
+    QVector<Target> targets;
+    for (const RegisterRow& row : *rows) {
+        const bool wanted = named.isEmpty() || named.contains(row.zn);
+        const bool seen = std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.zn == row.zn; });
+        if (wanted && !seen) {
+            targets.append({row.zn, LinkSettings{row.pass, row.ip, fast}});
+        }
+    }
+    if (missing) {
+        missing->clear();
+        for (const QString& zn : named) {
+            if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.zn == zn; }) &&
+                !missing->contains(zn)) {
+                *missing << zn;
+            }
+        }
+    }
+    return targets;
 }
 
 QString channelOf(const LinkSettings& link) {

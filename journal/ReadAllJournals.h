@@ -4,6 +4,7 @@
 #include "ReadJournal.h"
 
 #include "common/CancelToken.h"
+#include "db/DbResult.h"
 #include "link/LinkSettings.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ struct Report {
 
     // "ok", "ошибка", "занят" or "остановлен".
     QString stateWord() const;
+    // "Z-отчётов: a, документов: b" for a register read to its end, else why it was not.
+    QString resultText() const;
     // The register's line of the summary: ZN<TAB>ok<TAB>Z-отчётов: a, документов: b, or ZN<TAB>ошибка<TAB>why.
     QString summaryLine() const;
 };
@@ -74,6 +77,10 @@ struct Options {
     // transports here. Called on the reading thread.
     std::function<std::unique_ptr<OperationContext>(const Target&)> makeContext;
 };
+
+// The registers of the table to read (each factory number once, in the table's order), or only those `named`
+// (then `missing` gets the named numbers the table does not hold).
+DbResult<QVector<Target>> targetsOf(Database& db, const QStringList& named, bool fast, QStringList* missing = nullptr);
 
 // What keeps two reads apart: the serial port's name, or the address of a LAN register.
 QString channelOf(const LinkSettings& link);

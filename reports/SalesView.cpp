@@ -231,6 +231,9 @@ void SalesView::count(int from) {
             m_totals.oneArticle = false;
         }
         ++m_totals.rows;
+        if (!m_totals.departments && !m_table.textAt(r.dep).isEmpty()) {
+            m_totals.departments = true;
+        }
         const Money sum = (r.nulls & SalesTable::NullSum) ? Money() : Money::fromDouble(r.sum);
         if (!(r.nulls & SalesTable::NullQty)) {
             m_totals.qty += Quantity::fromDouble(r.qty);

@@ -33,12 +33,13 @@ public:
     // Money adds up in kopecks and quantities in thousandths: exact however many lines.
     struct Totals {
         int rows = 0;
-        qint64 qty = 0;         // thousandths; meaningful only when oneArticle
-        bool oneArticle = true; // every line is of one article, so its quantities are of one unit
-        Money sum;              // the lines' sum
-        int receipts = 0;       // receipts with at least one line shown
-        Money discounts;        // their discounts (negative) and markups, sum_ch3
-        Money roundings;        // their roundings, sum_ch2
+        qint64 qty = 0;           // thousandths; meaningful only when oneArticle
+        bool oneArticle = true;   // every line is of one article, so its quantities are of one unit
+        Money sum;                // the lines' sum
+        int receipts = 0;         // receipts with at least one line shown
+        Money discounts;          // their discounts (negative) and markups, sum_ch3
+        Money roundings;          // their roundings, sum_ch2
+        bool departments = false; // a line names a department (lines of the 2016 journal format have none)
         // What the Z reports count as turnover: the lines and the receipts' discounts and markups.
         Money receiptsTotal() const { return sum + discounts; }
     };

@@ -1,5 +1,7 @@
 #include "TableFile.h"
 
+#include "XlsxFile.h"
+
 #include "articles/ArticleCsv.h"
 #include "common/Win1251.h"
 
@@ -82,17 +84,10 @@ private:
 };
 
 QString writeXlsx(const QString& path, const Source& s) {
-    // Written beside the target and put in place whole at the end: a failed export leaves no half workbook.
-    const QString part = path + QStringLiteral(".part");
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE; // rows go straight to disk
-    options.use_zip64 = LXW_TRUE;
-    // The library's own temporary files go where the user may write (its default on Windows is the drive's root).
-    QByteArray tempFolder = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = tempFolder.data();
-    lxw_workbook* book = workbook_new_opt(QFile::encodeName(part).constData(), &options);
+    XlsxFile file(path);
+    lxw_workbook* book = file.workbook();
     if (!book) {
-        return cannotWrite(path, QStringLiteral("не удалось создать книгу Excel"));
+        return cannotWrite(path, file.finish({}).error());
     }
     lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
     worksheet_freeze_panes(ws, 1, 0);
@@ -115,18 +110,8 @@ QString writeXlsx(const QString& path, const Source& s) {
     if (failure.isEmpty() && sheet.error() != LXW_NO_ERROR) {
         failure = QString::fromUtf8(lxw_strerror(sheet.error()));
     }
-    const lxw_error closed = workbook_close(book); // frees the workbook in every case
-    if (failure.isEmpty() && closed != LXW_NO_ERROR) {
-        failure = QString::fromUtf8(lxw_strerror(closed));
-    }
-    if (failure.isEmpty()) {
-        QFile::remove(path);
-        if (!QFile::rename(part, path)) {
-            failure = QStringLiteral("файл занят или папка недоступна");
-        }
-    }
-    QFile::remove(part);
-    return failure.isEmpty() ? QString() : cannotWrite(path, failure);
+    const OpStatus written = file.finish(failure.isEmpty() ? OpStatus() : OpStatus::failure(failure));
+    return written.ok() ? QString() : cannotWrite(path, written.error());
 }
 
 } // namespace
