@@ -104,28 +104,30 @@ int codeRunEnd(const ArticleSheet& sheet) {
 }
 } // namespace
 
+std::optional<QString> classCodeFor(const QString& name, const std::vector<DictionaryRow>& dictionary) {
+    std::optional<QString> code;
+    for (const DictionaryRow& entry : dictionary) {
+        if (!entry.type.isEmpty() && name.contains(entry.type, Qt::CaseSensitive)) {
+            code = entry.kf;
+        }
+    }
+    return code;
+}
+
 int namedArticles(const ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
     const int end = codeRunEnd(sheet);
     int named = 0;
     for (int r = 1; r < end; ++r) {
-        const QString name = sheet.text(ArticleSheet::Name, r);
-        named += std::any_of(dictionary.cbegin(), dictionary.cend(), [&name](const DictionaryRow& entry) {
-            return !entry.type.isEmpty() && name.contains(entry.type, Qt::CaseSensitive);
-        });
+        named += classCodeFor(sheet.text(ArticleSheet::Name, r), dictionary).has_value() ? 1 : 0;
     }
     return named;
 }
 
 void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary) {
     const int end = codeRunEnd(sheet);
-    for (const DictionaryRow& entry : dictionary) {
-        if (entry.type.isEmpty()) {
-            continue;
-        }
-        for (int r = 1; r < end; ++r) {
-            if (sheet.text(ArticleSheet::Name, r).contains(entry.type, Qt::CaseSensitive)) {
-                sheet.setText(ArticleSheet::ClassCode, r, entry.kf);
-            }
+    for (int r = 1; r < end; ++r) {
+        if (const auto code = classCodeFor(sheet.text(ArticleSheet::Name, r), dictionary)) {
+            sheet.setText(ArticleSheet::ClassCode, r, *code);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The editing operations of the article grid on its cells, free of widgets and of the clipboard.
@@ -49,6 +50,10 @@ void ShellSortC(ArticleSheet& data, int cols, int startInd, int endInd);
 // YKTZET: for each dictionary row in order, every article (rows 1 up to the first empty "Код") whose name
 // contains the abbreviation (case-sensitive; an empty one matches nothing) gets its code; the last match wins.
 void YKTZET(ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);
+
+// The code of the last abbreviation of the dictionary that `name` contains (case-sensitive; an empty one matches
+// nothing); nullopt when none does.
+std::optional<QString> classCodeFor(const QString& name, const std::vector<DictionaryRow>& dictionary);
 
 // The articles (rows of the code run) whose name contains an abbreviation of the dictionary: those "УКЗ ВЭД" fills.
 int namedArticles(const ArticleSheet& sheet, const std::vector<DictionaryRow>& dictionary);

@@ -2,6 +2,7 @@
 
 #include "MonthWorkbook.h"
 
+#include "articles/ArticleGrid.h"
 #include "db/AuditStore.h"
 #include "db/DbMessages.h"
 #include "db/DictionaryStore.h"
@@ -40,18 +41,6 @@ Money sum(const MonthData::Groups& groups) {
         all += m;
     }
     return all;
-}
-
-// The dictionary's code for an article name: that of the last abbreviation the name contains, as "УКЗ ВЭД" fills
-// the article grid.
-QString classCodeOf(const QString& name, const QVector<DictionaryEntry>& dictionary) {
-    QString code;
-    for (const DictionaryEntry& e : dictionary) {
-        if (!e.type.isEmpty() && name.contains(e.type, Qt::CaseSensitive)) {
-            code = DictionaryStore::codeText(e.kf ? QVariant(*e.kf) : QVariant());
-        }
-    }
-    return code;
 }
 
 using ArticleKey = std::tuple<qint64, QString, int>; // code, name, group
@@ -118,9 +107,14 @@ public:
         if (!dictionary) {
             return DbStatus::failure(dictionary.error());
         }
+        // Matched as "УКЗ ВЭД" fills the article grid.
+        std::vector<ArticleGrid::DictionaryRow> abbreviations;
+        for (const DictionaryEntry& e : *dictionary) {
+            abbreviations.push_back({e.type, DictionaryStore::codeText(e.kf ? QVariant(*e.kf) : QVariant())});
+        }
         for (const auto& [key, row] : m_articles) {
             MonthData::ArticleRow a = row;
-            a.classCode = classCodeOf(a.name, *dictionary);
+            a.classCode = ArticleGrid::classCodeFor(a.name, abbreviations).value_or(QString());
             m_out.articles.append(a);
             m_out.articleLines += a.sum;
         }
